@@ -1,0 +1,93 @@
+// RENAME, SORT and DEL without an outside interpreter.
+#include "base/builtin_interpreter.h"
+
+#include <algorithm>
+
+#include "base/files.h"
+#include "base/text_input.h"
+#include "base/text_output.h"
+
+namespace kelvanir {
+namespace {
+
+std::vector<std::string_view> words(std::string_view command) {
+  std::vector<std::string_view> result;
+  std::size_t start = 0;
+  while (start < command.size()) {
+    if (command[start] == ' ') {
+      ++start;
+      continue;
+    }
+    const std::size_t end = std::min(command.find(' ', start), command.size());
+    result.push_back(command.substr(start, end - start));
+    start = end;
+  }
+  return result;
+}
+
+unsigned char collationKey(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+}
+
+bool isCommand(std::string_view word, std::string_view name) {
+  return capitals(word) == name;
+}
+
+}  // namespace
+
+bool sortsBefore(std::string_view a, std::string_view b) {
+  return std::lexicographical_compare(
+      a.begin(), a.end(), b.begin(), b.end(),
+      [](char x, char y) { return collationKey(x) < collationKey(y); });
+}
+
+void sortLines(std::vector<Text>& lines) {
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const Text& a, const Text& b) { return sortsBefore(a, b); });
+}
+
+void BuiltinInterpreter::run(std::string_view command) {
+  const auto w = words(command);
+  if (w.size() == 3 && isCommand(w[0], "RENAME")) return renameFile(w[1], w[2]);
+  if (w.size() == 3 && isCommand(w[0], "SORT") && w[1].size() > 1 && w[1][0] == '<' &&
+      w[2].size() > 1 && w[2][0] == '>') {
+    return sortFile(w[1].substr(1), w[2].substr(1));
+  }
+  if (w.size() == 2 && isCommand(w[0], "DEL")) return deleteFile(w[1]);
+  messages_("Bad command or file name");
+}
+
+void BuiltinInterpreter::renameFile(std::string_view from, std::string_view to) {
+  if (isBadFileName(from) || isBadFileName(to) || !fs_.fileSize(from) ||
+      fs_.rename(from, to) != ErrorKind::none) {
+    messages_("Duplicate file name or file not found");
+  }
+}
+
+void BuiltinInterpreter::sortFile(std::string_view input, std::string_view output) {
+  std::vector<Text> lines;
+  try {
+    TextInput in = openTextInput(fs_, input, Location::startInterpreter, Location::startInterpreter);
+    while (!in.atEndOfText()) lines.push_back(in.readTextLine());
+    in.close();
+  } catch (const RunError& error) {
+    messages_(error.kind() == ErrorKind::fileNotFound ? Text("File not found")
+                                                      : "SORT: " + Text(errorMessage(error.kind())));
+    return;
+  }
+  sortLines(lines);
+  try {
+    TextOutput out = createTextOutput(fs_, output, Location::startInterpreter, Location::startInterpreter);
+    for (const Text& line : lines) out.writeTextLine(line);
+    out.close();
+  } catch (const RunError& error) {
+    messages_("SORT: " + Text(errorMessage(error.kind())));
+  }
+}
+
+void BuiltinInterpreter::deleteFile(std::string_view path) {
+  if (isBadFileName(path) || fs_.remove(path) != ErrorKind::none) messages_("File not found");
+}
+
+}  // namespace kelvanir

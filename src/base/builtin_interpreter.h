@@ -1,0 +1,39 @@
+// The program's own command interpreter, used when the system has none: it understands
+// exactly the commands of the sort phase, "RENAME a b", "SORT <in >out" and "DEL f", with the
+// effect of the DOS commands. A failing command prints a one-line message and the run goes
+// on; anything else is "Bad command or file name".
+#pragma once
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "base/command_runner.h"
+#include "base/file_system.h"
+#include "base/text.h"
+
+namespace kelvanir {
+
+// Receives each message line, without line end.
+using MessageSink = std::function<void(std::string_view message)>;
+
+class BuiltinInterpreter final : public CommandRunner {
+ public:
+  BuiltinInterpreter(FileSystem& fs, MessageSink messages) : fs_(fs), messages_(std::move(messages)) {}
+  void run(std::string_view command) override;
+
+ private:
+  void renameFile(std::string_view from, std::string_view to);
+  void sortFile(std::string_view input, std::string_view output);
+  void deleteFile(std::string_view path);
+
+  FileSystem& fs_;
+  MessageSink messages_;
+};
+
+// SORT's order: byte by byte with a to z taken as A to Z, every other byte by its value; a
+// prefix comes first. Equal lines keep their order.
+bool sortsBefore(std::string_view a, std::string_view b);
+void sortLines(std::vector<Text>& lines);
+
+}  // namespace kelvanir

@@ -1,0 +1,46 @@
+// Starting an outside command interpreter on POSIX: the two arguments "/C" and the command.
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+
+#include "base/run_error.h"
+#include "base/system_platform.h"
+
+extern char** environ;
+
+namespace kelvanir {
+namespace {
+
+class PosixInterpreter final : public CommandRunner {
+ public:
+  explicit PosixInterpreter(std::string program) : program_(std::move(program)) {}
+
+  void run(std::string_view command) override {
+    std::string programPath = systemPath(program_);
+    std::string switchText = "/C";
+    std::string commandText(command);
+    char* argv[] = {programPath.data(), switchText.data(), commandText.data(), nullptr};
+    pid_t child = 0;
+    const int failure = ::posix_spawn(&child, programPath.c_str(), nullptr, nullptr, argv, environ);
+    if (failure != 0) {
+      throw RunError(failure == ENOMEM || failure == EAGAIN ? ErrorKind::outOfMemory
+                                                            : ErrorKind::illegalFunctionCall,
+                     Location::startInterpreter);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+
+ private:
+  std::string program_;
+};
+
+}  // namespace
+
+std::unique_ptr<CommandRunner> makeOutsideInterpreter(std::string program) {
+  return std::make_unique<PosixInterpreter>(std::move(program));
+}
+
+}  // namespace kelvanir

@@ -1,0 +1,48 @@
+// The console behind a small interface: the banner and status panel are drawn through it, and
+// the fatal error report and the key prompt go through it to standard output. A console that
+// is not a terminal draws nothing and passes only the report on.
+#pragma once
+
+#include <string_view>
+
+namespace kelvanir {
+
+// Colours of the standard sixteen-colour text palette.
+enum Colour : int {
+  kBlack = 0,
+  kLightGrey = 7,
+  kLightCyan = 11,
+  kLightRed = 12,
+  kYellow = 14,
+  kBrightWhite = 15,
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Drawing, in code page 437 bytes. Nothing is shown before `present`, which shows everything
+  // drawn since the last call at once.
+  virtual void clearScreen() = 0;
+  // Row and column count from 1.
+  virtual void moveCursor(int row, int column) = 0;
+  // A background of 8 to 15 shows as that number less 8.
+  virtual void setColours(int foreground, int background) = 0;
+  virtual void setForeground(int foreground) = 0;
+  virtual void writeText(std::string_view text) = 0;
+  // Moves the cursor to column 1 of the next row.
+  virtual void endLine() = 0;
+  virtual void present() = 0;
+
+  // Writes bytes of the fatal error report to standard output as they are. On a terminal the
+  // starting colours are set first, so that the report is readable after the panel.
+  virtual void writeReport(std::string_view bytes) = 0;
+  // True only when standard input and standard output are both terminals.
+  virtual bool canWaitForKey() = 0;
+  // Pauses briefly, discards pending keys, then waits for one key without echo.
+  virtual void waitForKey() = 0;
+  // Leaves the terminal's attributes at their defaults; what the screen shows stays.
+  virtual void restoreDefaults() = 0;
+};
+
+}  // namespace kelvanir

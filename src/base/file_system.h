@@ -1,0 +1,56 @@
+// The platform's file system behind a small interface, so that tests can stand in for failures
+// a real disk cannot be made to give on demand. Paths given here are DOS paths as the program
+// builds them (directory setting followed by the file name); the adapter turns them into the
+// system's own paths and maps every system error to the failure kind it means.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/run_error.h"
+
+namespace kelvanir {
+
+// The four ways of opening; record and byte files are opened alike.
+enum class OpenWay {
+  textInput,   // reading only; a missing file fails
+  textOutput,  // writing only; created, or emptied to length 0
+  recordFile,  // widest access granted (read-write, write, read); created empty when missing
+};
+
+template <class T>
+struct IoResult {
+  T value{};
+  ErrorKind failure = ErrorKind::none;
+  bool ok() const { return failure == ErrorKind::none; }
+};
+
+// An open file. Operations return the failure kind rather than throw, so that the caller can
+// raise it with the location of its own step.
+class File {
+ public:
+  virtual ~File() = default;
+  // Reads up to out.size() bytes from `offset`; fewer only at the end of the file.
+  virtual IoResult<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+  // Appends all of `bytes`; a write that stores fewer is "Disk full".
+  virtual ErrorKind write(std::span<const std::uint8_t> bytes) = 0;
+  virtual IoResult<std::uint64_t> length() = 0;
+  // Releases the file; later calls fail.
+  virtual ErrorKind close() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual IoResult<std::unique_ptr<File>> open(std::string_view path, OpenWay way) = 0;
+  // The length of an existing regular file, nothing when there is none.
+  virtual std::optional<std::uint64_t> fileSize(std::string_view path) = 0;
+  virtual ErrorKind rename(std::string_view from, std::string_view to) = 0;
+  virtual ErrorKind remove(std::string_view path) = 0;
+};
+
+}  // namespace kelvanir

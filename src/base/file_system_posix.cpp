@@ -1,0 +1,252 @@
+// The POSIX file system: DOS paths looked up case-insensitively, and errno mapped to the
+// failure kinds of the fatal error report.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "base/system_platform.h"
+#include "base/text.h"
+
+namespace kelvanir {
+namespace {
+
+bool entryExists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool isDirectoryPath(const std::string& path) {
+  struct stat info;
+  return ::stat(path.empty() ? "." : path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && capitals(a) == capitals(b);
+}
+
+// The entry of `directory` that `component` names when no entry matches it exactly.
+std::optional<std::string> findByCase(const std::string& directory, const std::string& component) {
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::vector<std::string> matches;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (equalIgnoringCase(entry->d_name, component)) matches.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  if (matches.empty()) return std::nullopt;
+  const std::string upper = capitals(component);
+  if (std::find(matches.begin(), matches.end(), upper) != matches.end()) return upper;
+  return *std::min_element(matches.begin(), matches.end());
+}
+
+std::string parentOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return std::string();
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+ErrorKind commonFailure(int error) {
+  switch (error) {
+    case ENOTDIR:
+    case ELOOP: return ErrorKind::pathNotFound;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+    case EFBIG: return ErrorKind::diskFull;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EBADF: return ErrorKind::pathFileAccessError;
+    case EROFS:
+    case ETXTBSY:
+    case EBUSY: return ErrorKind::permissionDenied;
+    case EIO: return ErrorKind::deviceIoError;
+    case ENXIO:
+    case ENODEV: return ErrorKind::diskNotReady;
+    case ENAMETOOLONG: return ErrorKind::badFileName;
+    case ENOMEM: return ErrorKind::outOfMemory;
+    default: return ErrorKind::unprintable;
+  }
+}
+
+ErrorKind openFailure(int error, OpenWay way, const std::string& path) {
+  switch (error) {
+    case ENOENT:
+      if (way == OpenWay::textInput && isDirectoryPath(parentOf(path))) return ErrorKind::fileNotFound;
+      return ErrorKind::pathNotFound;
+    case EMFILE:
+    case ENFILE:
+      if (way == OpenWay::textInput) return ErrorKind::fileNotFound;
+      if (way == OpenWay::textOutput) return ErrorKind::tooManyFiles;
+      return ErrorKind::pathFileAccessError;
+    default: {
+      const ErrorKind kind = commonFailure(error);
+      if (kind != ErrorKind::unprintable) return kind;
+      return way == OpenWay::textInput ? ErrorKind::fileNotFound : ErrorKind::pathFileAccessError;
+    }
+  }
+}
+
+class PosixFile final : public File {
+ public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  ~PosixFile() override { close(); }
+
+  IoResult<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    std::size_t done = 0;
+    while (done < out.size()) {
+      const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
+                                static_cast<off_t>(offset + done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return {done, commonFailure(errno)};
+      }
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    return {done, ErrorKind::none};
+  }
+
+  ErrorKind write(std::span<const std::uint8_t> bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        const ErrorKind kind = commonFailure(errno);
+        return kind == ErrorKind::unprintable ? ErrorKind::deviceFault : kind;
+      }
+      if (n == 0) return ErrorKind::diskFull;
+      done += static_cast<std::size_t>(n);
+    }
+    return ErrorKind::none;
+  }
+
+  IoResult<std::uint64_t> length() override {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) return {0, commonFailure(errno)};
+    return {static_cast<std::uint64_t>(info.st_size), ErrorKind::none};
+  }
+
+  ErrorKind close() override {
+    if (fd_ < 0) return ErrorKind::none;
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) {
+      const ErrorKind kind = commonFailure(errno);
+      return kind == ErrorKind::unprintable ? ErrorKind::deviceIoError : kind;
+    }
+    return ErrorKind::none;
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  IoResult<std::unique_ptr<File>> open(std::string_view dosPath, OpenWay way) override {
+    const std::string path = systemPath(dosPath);
+    int fd = -1;
+    int firstError = 0;
+    const auto attempt = [&](int flags) {
+      if (fd >= 0) return;
+      fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+      if (fd < 0 && firstError == 0) firstError = errno;
+    };
+    switch (way) {
+      case OpenWay::textInput: attempt(O_RDONLY); break;
+      case OpenWay::textOutput: attempt(O_WRONLY | O_CREAT | O_TRUNC); break;
+      case OpenWay::recordFile:
+        attempt(O_RDWR | O_CREAT);
+        attempt(O_WRONLY | O_CREAT);
+        attempt(O_RDONLY);
+        break;
+    }
+    if (fd < 0) return {nullptr, openFailure(firstError, way, path)};
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+      ::close(fd);
+      return {nullptr, ErrorKind::pathFileAccessError};
+    }
+    return {std::make_unique<PosixFile>(fd), ErrorKind::none};
+  }
+
+  std::optional<std::uint64_t> fileSize(std::string_view dosPath) override {
+    struct stat info;
+    const std::string path = systemPath(dosPath);
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size);
+  }
+
+  ErrorKind rename(std::string_view from, std::string_view to) override {
+    const std::string source = systemPath(from);
+    const std::string target = systemPath(to);
+    if (!entryExists(source)) return ErrorKind::fileNotFound;
+    if (entryExists(target)) return ErrorKind::pathFileAccessError;
+    if (std::rename(source.c_str(), target.c_str()) != 0) return commonFailure(errno);
+    return ErrorKind::none;
+  }
+
+  ErrorKind remove(std::string_view dosPath) override {
+    const std::string path = systemPath(dosPath);
+    if (::unlink(path.c_str()) != 0) {
+      return errno == ENOENT ? ErrorKind::fileNotFound : commonFailure(errno);
+    }
+    return ErrorKind::none;
+  }
+};
+
+}  // namespace
+
+std::string systemPath(std::string_view dosPath) {
+  std::string slashed(dosPath);
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  std::string resolved;
+  std::size_t start = 0;
+  if (!slashed.empty() && slashed[0] == '/') {
+    resolved.push_back('/');
+    start = 1;
+  }
+  bool lookUp = true;  // false once a directory part is missing: the rest cannot match anything
+  while (start <= slashed.size()) {
+    const std::size_t slash = slashed.find('/', start);
+    const bool last = slash == std::string::npos;
+    const std::string component = slashed.substr(start, last ? std::string::npos : slash - start);
+    const std::string directory = resolved;
+    std::string chosen = component;
+    if (lookUp && !component.empty() && component != "." && component != "..") {
+      const std::string exact = directory.empty() || directory.back() == '/' ? directory + component
+                                                                             : directory + "/" + component;
+      if (!entryExists(exact)) {
+        if (auto match = findByCase(directory, component)) {
+          chosen = *match;
+        } else if (last) {
+          chosen = capitals(component);
+        } else {
+          lookUp = false;
+        }
+      }
+    }
+    if (!resolved.empty() && resolved.back() != '/') resolved.push_back('/');
+    resolved += chosen;
+    if (last) break;
+    start = slash + 1;
+    if (start == slashed.size()) {  // a trailing separator
+      resolved.push_back('/');
+      break;
+    }
+  }
+  return resolved;
+}
+
+std::unique_ptr<FileSystem> makeSystemFileSystem() { return std::make_unique<PosixFileSystem>(); }
+
+}  // namespace kelvanir

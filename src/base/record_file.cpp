@@ -1,0 +1,96 @@
+// Record and byte files with NUL padding past the end.
+#include "base/record_file.h"
+
+#include <algorithm>
+
+#include "base/files.h"
+#include "base/run_error.h"
+
+namespace kelvanir {
+namespace {
+
+constexpr std::size_t kBlockBytes = 64 * 1024;
+
+// Reads exactly out.size() bytes at `offset`, padding with NUL past the end of the file.
+ErrorKind readPadded(File& file, std::uint64_t offset, std::span<std::uint8_t> out) {
+  const auto read = file.readAt(offset, out);
+  if (!read.ok()) return read.failure;
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(read.value), out.end(), std::uint8_t{0});
+  return ErrorKind::none;
+}
+
+}  // namespace
+
+RecordFile::RecordFile(std::unique_ptr<File> file, std::size_t recordLength, Location readAt)
+    : file_(std::move(file)), recordLength_(recordLength), readAt_(readAt) {}
+
+std::uint64_t RecordFile::fileLength() {
+  const auto length = file_->length();
+  raiseIfFailed(length.failure, readAt_);
+  return length.value;
+}
+
+std::int64_t RecordFile::countRecords() {
+  return static_cast<std::int64_t>(fileLength() / recordLength_);
+}
+
+std::span<const std::uint8_t> RecordFile::readRecord(std::int64_t r) {
+  if (r < 1) throw RunError(ErrorKind::badRecordNumber, readAt_);
+  if (blockFirst_ == 0 || r < blockFirst_ || r >= blockFirst_ + blockRecords_) {
+    const auto offset = static_cast<std::uint64_t>(r - 1) * recordLength_;
+    const auto perBlock = static_cast<std::int64_t>(std::max<std::size_t>(1, kBlockBytes / recordLength_));
+    block_.resize(static_cast<std::size_t>(perBlock) * recordLength_);
+    blockFirst_ = 0;
+    if (readPadded(*file_, offset, block_) == ErrorKind::none) {
+      blockRecords_ = perBlock;
+    } else {
+      block_.resize(recordLength_);
+      raiseIfFailed(readPadded(*file_, offset, block_), readAt_);
+      blockRecords_ = 1;
+    }
+    blockFirst_ = r;
+  }
+  const auto index = static_cast<std::size_t>(r - blockFirst_) * recordLength_;
+  return std::span<const std::uint8_t>(block_).subspan(index, recordLength_);
+}
+
+void RecordFile::close() {
+  if (file_) {
+    file_->close();
+    file_.reset();
+  }
+}
+
+ByteFile::ByteFile(std::unique_ptr<File> file, Location readAt)
+    : file_(std::move(file)), readAt_(readAt) {}
+
+std::uint64_t ByteFile::fileLength() {
+  const auto length = file_->length();
+  raiseIfFailed(length.failure, readAt_);
+  return length.value;
+}
+
+Text ByteFile::readBytesAt(std::int64_t p, std::size_t n) {
+  if (p < 1) throw RunError(ErrorKind::badRecordNumber, readAt_);
+  std::vector<std::uint8_t> bytes(n);
+  raiseIfFailed(readPadded(*file_, static_cast<std::uint64_t>(p - 1), bytes), readAt_);
+  return Text(bytes.begin(), bytes.end());
+}
+
+void ByteFile::close() {
+  if (file_) {
+    file_->close();
+    file_.reset();
+  }
+}
+
+RecordFile openRecordFile(FileSystem& fs, std::string_view path, std::size_t recordLength,
+                          Location openAt, Location readAt) {
+  return RecordFile(openFile(fs, path, OpenWay::recordFile, openAt), recordLength, readAt);
+}
+
+ByteFile openByteFile(FileSystem& fs, std::string_view path, Location openAt, Location readAt) {
+  return ByteFile(openFile(fs, path, OpenWay::recordFile, openAt), readAt);
+}
+
+}  // namespace kelvanir

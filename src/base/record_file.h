@@ -1,0 +1,60 @@
+// Files of fixed-length records and files read at byte positions. Both are opened with the
+// widest access granted and created empty when missing, and only ever read. Bytes beyond the
+// end of the file read as NUL; offsets and lengths are 64-bit.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "base/file_system.h"
+#include "base/location.h"
+#include "base/text.h"
+
+namespace kelvanir {
+
+class RecordFile {
+ public:
+  // Read failures are raised at `readAt`. Sequential reads are served from blocks of many
+  // records; a block that cannot be read is retried record by record, so that a failure is
+  // raised only when the scan reaches the record that cannot be read.
+  RecordFile(std::unique_ptr<File> file, std::size_t recordLength, Location readAt);
+
+  std::uint64_t fileLength();
+  // The number of whole records: the file length divided by the record length.
+  std::int64_t countRecords();
+  // The bytes of record r, padded with NUL past the end of the file; "Bad record number" for
+  // r below 1. The span stays valid until the next call.
+  std::span<const std::uint8_t> readRecord(std::int64_t r);
+  void close();
+
+ private:
+  std::unique_ptr<File> file_;
+  std::size_t recordLength_;
+  Location readAt_;
+  std::vector<std::uint8_t> block_;
+  std::int64_t blockFirst_ = 0;  // record number of the block's first record, 0 when empty
+  std::int64_t blockRecords_ = 0;
+};
+
+class ByteFile {
+ public:
+  ByteFile(std::unique_ptr<File> file, Location readAt);
+
+  std::uint64_t fileLength();
+  // The n bytes from 1-based position p, NUL past the end; "Bad record number" for p below 1.
+  Text readBytesAt(std::int64_t p, std::size_t n);
+  void close();
+
+ private:
+  std::unique_ptr<File> file_;
+  Location readAt_;
+};
+
+RecordFile openRecordFile(FileSystem& fs, std::string_view path, std::size_t recordLength,
+                          Location openAt, Location readAt);
+ByteFile openByteFile(FileSystem& fs, std::string_view path, Location openAt, Location readAt);
+
+}  // namespace kelvanir

@@ -1,0 +1,26 @@
+// The real platform objects; each platform's *_posix.cpp or *_windows.cpp defines them.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/command_runner.h"
+#include "base/file_system.h"
+
+namespace kelvanir {
+
+std::unique_ptr<FileSystem> makeSystemFileSystem();
+
+// The system path that a DOS path names. On POSIX a backslash is the directory separator and
+// each component is looked up exactly, else without regard to the case of a to z (several
+// matches: the upper-cased name, else the first in byte order); a last component that does
+// not exist becomes its upper-cased name, as DOS stores names. On Windows the path is the
+// system's own.
+std::string systemPath(std::string_view dosPath);
+
+// An outside command interpreter: `program` is started with "/C" and the command, inherits
+// the environment, the current directory and the console, and is waited for.
+std::unique_ptr<CommandRunner> makeOutsideInterpreter(std::string program);
+
+}  // namespace kelvanir

@@ -1,0 +1,102 @@
+// Text operations with the edge behaviour every part of the program relies on.
+#include "base/text.h"
+
+#include <algorithm>
+
+#include "base/run_error.h"
+
+namespace kelvanir {
+namespace {
+
+void requireCount(std::int64_t n, Location at) {
+  if (n < 0) throw RunError(ErrorKind::illegalFunctionCall, at);
+}
+
+std::size_t clampCount(std::string_view text, std::int64_t n) {
+  return static_cast<std::size_t>(std::min<std::int64_t>(n, static_cast<std::int64_t>(text.size())));
+}
+
+}  // namespace
+
+Text joinText(std::string_view first, std::string_view second, Location at) {
+  if (static_cast<std::int64_t>(first.size() + second.size()) > kMaxTextLength) {
+    throw RunError(ErrorKind::illegalFunctionCall, at);
+  }
+  Text joined;
+  joined.reserve(first.size() + second.size());
+  joined.append(first);
+  joined.append(second);
+  return joined;
+}
+
+void checkTextLength(std::string_view text, Location at) {
+  if (static_cast<std::int64_t>(text.size()) > kMaxTextLength) {
+    throw RunError(ErrorKind::illegalFunctionCall, at);
+  }
+}
+
+std::int64_t findText(std::string_view text, std::string_view pattern) {
+  if (text.empty()) return 0;
+  const std::size_t found = text.find(pattern);
+  return found == std::string_view::npos ? 0 : static_cast<std::int64_t>(found) + 1;
+}
+
+Text leftText(std::string_view text, std::int64_t n, Location at) {
+  requireCount(n, at);
+  return Text(text.substr(0, clampCount(text, n)));
+}
+
+Text rightText(std::string_view text, std::int64_t n, Location at) {
+  requireCount(n, at);
+  const std::size_t count = clampCount(text, n);
+  return Text(text.substr(text.size() - count));
+}
+
+Text midText(std::string_view text, std::int64_t start, std::int64_t n, Location at) {
+  if (start < 1) throw RunError(ErrorKind::illegalFunctionCall, at);
+  requireCount(n, at);
+  if (start > static_cast<std::int64_t>(text.size())) return Text();
+  return Text(text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(n)));
+}
+
+Text blanks(std::int64_t n, Location at) { return repeatByte(n, ' ', at); }
+
+Text repeatByte(std::int64_t n, std::uint8_t byte, Location at) {
+  requireCount(n, at);
+  if (n > kMaxTextLength) throw RunError(ErrorKind::illegalFunctionCall, at);
+  return Text(static_cast<std::size_t>(n), static_cast<char>(byte));
+}
+
+Text capitals(std::string_view text) {
+  Text result(text);
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
+Text trimLeft(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? Text() : Text(text.substr(first));
+}
+
+Text trimRight(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? Text() : Text(text.substr(0, last + 1));
+}
+
+Text fieldText(std::span<const std::uint8_t> field) {
+  return Text(reinterpret_cast<const char*>(field.data()), field.size());
+}
+
+std::int16_t int16At(std::string_view text, Location at) {
+  if (text.size() < 2) throw RunError(ErrorKind::illegalFunctionCall, at);
+  return readInt16At(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), 2), 0);
+}
+
+std::int16_t readInt16At(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  const auto value = static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+  return static_cast<std::int16_t>(value);
+}
+
+}  // namespace kelvanir

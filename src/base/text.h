@@ -1,0 +1,54 @@
+// Text operations on byte strings. A text is 0 to 32,767 bytes, positions count from 1, and no
+// operation converts character sets. An operation given a negative count or a start below 1
+// ends the run with "Illegal function call", raised at the caller's location.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/location.h"
+
+namespace kelvanir {
+
+using Text = std::string;
+
+constexpr std::int64_t kMaxTextLength = 32767;
+
+// The first text followed by the second; a result longer than 32,767 bytes is fatal.
+Text joinText(std::string_view first, std::string_view second, Location at = Location::unknown);
+
+// Raises "Illegal function call" at `at` when `text` is longer than 32,767 bytes, as a join
+// producing it would have.
+void checkTextLength(std::string_view text, Location at);
+
+// 1-based position of the first occurrence of `pattern`, 0 when there is none. An empty text
+// gives 0 for every pattern; an empty pattern in a non-empty text gives 1.
+std::int64_t findText(std::string_view text, std::string_view pattern);
+
+Text leftText(std::string_view text, std::int64_t n, Location at = Location::unknown);
+Text rightText(std::string_view text, std::int64_t n, Location at = Location::unknown);
+// n bytes from 1-based `start`; a start past the end gives the empty text.
+Text midText(std::string_view text, std::int64_t start, std::int64_t n,
+             Location at = Location::unknown);
+Text blanks(std::int64_t n, Location at = Location::unknown);
+Text repeatByte(std::int64_t n, std::uint8_t byte, Location at = Location::unknown);
+
+// Only a to z change; every other byte, 128 to 255 included, stays.
+Text capitals(std::string_view text);
+// Only blanks (byte 32) are removed.
+Text trimLeft(std::string_view text);
+Text trimRight(std::string_view text);
+
+// All bytes of a fixed-width record field, NULs and blanks included.
+Text fieldText(std::span<const std::uint8_t> field);
+
+// The signed 16-bit integer in the first two bytes, least significant first; a text shorter
+// than 2 bytes is fatal.
+std::int16_t int16At(std::string_view text, Location at = Location::unknown);
+
+// Little-endian decoding straight from record bytes; `offset` + 2 must lie within `bytes`.
+std::int16_t readInt16At(std::span<const std::uint8_t> bytes, std::size_t offset);
+
+}  // namespace kelvanir

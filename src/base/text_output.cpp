@@ -1,0 +1,61 @@
+// Buffered text output.
+#include "base/text_output.h"
+
+#include "base/files.h"
+#include "base/run_error.h"
+
+namespace kelvanir {
+namespace {
+
+constexpr std::size_t kFlushSize = 64 * 1024;
+
+}  // namespace
+
+TextOutput::TextOutput(std::unique_ptr<File> file, Location writeAt)
+    : file_(std::move(file)), writeAt_(writeAt) {
+  pending_.reserve(kFlushSize);
+}
+
+TextOutput::~TextOutput() {
+  if (!file_) return;
+  if (!pending_.empty()) file_->write(pending_);
+  file_->close();
+}
+
+void TextOutput::writeText(std::string_view text) {
+  pending_.insert(pending_.end(), text.begin(), text.end());
+  if (pending_.size() >= kFlushSize) flush();
+}
+
+void TextOutput::writeTextLine(std::string_view text) {
+  writeText(text);
+  writeText("\r\n");
+}
+
+void TextOutput::flush() {
+  if (pending_.empty()) return;
+  const ErrorKind failure = file_->write(pending_);
+  pending_.clear();
+  raiseIfFailed(failure, writeAt_);
+}
+
+void TextOutput::close() {
+  if (!file_) return;
+  auto file = std::move(file_);
+  if (!pending_.empty()) {
+    const ErrorKind failure = file->write(pending_);
+    pending_.clear();
+    if (failure != ErrorKind::none) {
+      file->close();
+      throw RunError(failure, writeAt_);
+    }
+  }
+  raiseIfFailed(file->close(), writeAt_);
+}
+
+TextOutput createTextOutput(FileSystem& fs, std::string_view path, Location openAt,
+                            Location writeAt) {
+  return TextOutput(openFile(fs, path, OpenWay::textOutput, openAt), writeAt);
+}
+
+}  // namespace kelvanir

@@ -1,0 +1,52 @@
+// Finding the caller in CALLERS.LOG and USERS.DAT.
+#include "bbsdata/caller.h"
+
+#include "base/record_file.h"
+#include "base/text_input.h"
+#include "bbsdata/host_files.h"
+#include "bbsdata/user_record.h"
+
+namespace kelvanir {
+
+Text findCallerName(FileSystem& fs, const Settings& settings) {
+  TextInput log = openTextInput(fs, settings.logDir + kCallerLogName, Location::openCallerLog,
+                                Location::readCallerLog);
+  Text callerName;
+  while (!log.atEndOfText()) {
+    const Text line = log.readTextLine();
+    const std::int64_t p = findText(line, "logged on");
+    // A line that begins with "logged on" names nobody, like one that begins with a blank
+    // and "logged on"; taking p - 2 bytes there would end every later run.
+    if (p > 0) callerName = leftText(line, p <= 1 ? 0 : p - 2);
+  }
+  log.close();
+  return callerName;
+}
+
+Caller identifyCaller(FileSystem& fs, const Settings& settings, bool localMode) {
+  Caller caller;
+  if (localMode) {
+    RecordFile users = openRecordFile(fs, settings.userDir + kUsersName, kUserRecordLength,
+                                      Location::openUsers, Location::readUsers);
+    caller.recordNumber = 1;
+    caller.security = readUserRecord(users.readRecord(1)).security;
+    users.close();
+    return caller;
+  }
+  const Text callerName = findCallerName(fs, settings);
+  RecordFile users = openRecordFile(fs, settings.userDir + kUsersName, kUserRecordLength,
+                                    Location::openUsers, Location::readUsers);
+  const std::int64_t userCount = users.countRecords();
+  for (std::int64_t n = 1; n <= userCount; ++n) {
+    const UserRecord user = readUserRecord(users.readRecord(n));
+    if (findText(user.name, callerName) > 0 || findText(user.secondName, callerName) > 0) {
+      caller.recordNumber = n;
+      caller.security = user.security;
+      break;
+    }
+  }
+  users.close();
+  return caller;
+}
+
+}  // namespace kelvanir

@@ -1,0 +1,22 @@
+// Reading access flags from USERS.SUP.
+#include "bbsdata/supplement.h"
+
+#include "bbsdata/host_files.h"
+#include "base/record_file.h"
+
+namespace kelvanir {
+
+std::int16_t readAccessFlag(FileSystem& fs, const Text& dataDir, const SupplementLayout& layout,
+                            std::int64_t r, std::int64_t c) {
+  ByteFile file = openByteFile(fs, dataDir + kSupplementName, Location::openSupplement,
+                               Location::readSupplement);
+  // The record starts at byte position SupplementLength x (r - 1) + 1; for r below 1 that is
+  // below 1 and the read reports a bad record number.
+  const std::int64_t recordStart = layout.recordLength() * (r - 1) + 1;
+  const std::int64_t position = r < 1 ? recordStart : recordStart + 10 * c - 8;
+  const Text flag = file.readBytesAt(position, 2);
+  file.close();
+  return int16At(flag, Location::readSupplement);
+}
+
+}  // namespace kelvanir

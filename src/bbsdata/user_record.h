@@ -1,0 +1,23 @@
+// USERS.DAT: 256-byte records, one per user. Bytes read:
+//   offset   0, 31 bytes  Name        the user's name, taken whole (padding included)
+//   offset 133, int16     Security    the user's security level
+//   offset 200, 31 bytes  SecondName  a second name, searched like Name
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "base/text.h"
+
+namespace kelvanir {
+
+struct UserRecord {
+  Text name;        // all 31 bytes of the field
+  Text secondName;  // all 31 bytes of the field
+  std::int16_t security = 0;
+};
+
+// Decodes a whole 256-byte record.
+UserRecord readUserRecord(std::span<const std::uint8_t> record);
+
+}  // namespace kelvanir

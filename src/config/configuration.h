@@ -1,0 +1,48 @@
+// KELVAN.CFG: fifteen positional lines, then one Key and Title line pair per network up to the
+// end of the data. Every line is taken whole; nothing is trimmed, split or validated.
+#pragma once
+
+#include <vector>
+
+#include "base/file_system.h"
+#include "base/text.h"
+
+namespace kelvanir {
+
+constexpr std::size_t kMaxNetworks = 20;
+constexpr const char* kConfigurationName = "KELVAN.CFG";
+
+struct Settings {
+  Text ignoredLine1;
+  Text ignoredLine2;
+  Text userDir;    // directory prefix of USERS.DAT
+  Text dataDir;    // directory prefix of MCONF.DAT, FAREA.DAT and USERS.SUP
+  Text logDir;     // directory prefix of CALLERS.LOG
+  Text screenDir;  // directory prefix of MSGALL.BBS
+  Text pageHead;
+  Text pageTail;
+  Text sortFlag;
+  Text ruleCode;
+  Text titleCode;
+  Text numberCode;
+  Text nameCode;
+  Text aliasCode;
+  Text pageCode;
+};
+
+struct NetworkEntry {
+  Text key;    // the network name of the conference file, matched in capitals
+  Text title;  // the network's heading on the display screen
+};
+
+struct Configuration {
+  Settings settings;
+  std::vector<NetworkEntry> networks;  // network k is networks[k - 1]
+};
+
+// Reads KELVAN.CFG from the current directory. A missing file is "File not found"; fewer than
+// fifteen lines, or a Key without its Title, is "Input past end of file". Reading stops after
+// the 20th pair: nothing further in the file is read.
+Configuration loadConfiguration(FileSystem& fs);
+
+}  // namespace kelvanir

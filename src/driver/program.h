@@ -1,0 +1,41 @@
+// The program driver: the phases of a run in their fixed order, and the one place where a
+// failure of any phase is reported.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/builtin_interpreter.h"
+#include "base/command_runner.h"
+#include "base/console.h"
+#include "base/file_system.h"
+
+namespace kelvanir {
+
+struct Platform {
+  FileSystem& fs;
+  Console& console;
+  CommandRunner& commands;
+};
+
+// True when the command tail in capitals contains "/L" anywhere.
+bool hasLocalSwitch(std::string_view commandTail);
+
+// The phases: banner, configuration, per-network counts, command line, caller, selection,
+// page total, sorting, step 4, display screen, end. A failure raises RunError and the later
+// phases do not run.
+void runProgram(Platform& platform, std::string_view commandTail);
+
+// Runs the program to its end: a failure ends in the fatal error report. Always returns the
+// exit status 0.
+int runToEnd(Platform& platform, std::string_view commandTail);
+
+// The interpreter of the sort commands: COMSPEC when set, else "\COMMAND.COM" when it exists,
+// else the program's own, which writes its messages to `messages`.
+std::unique_ptr<CommandRunner> chooseCommandRunner(FileSystem& fs,
+                                                   const std::optional<std::string>& comspec,
+                                                   MessageSink messages);
+
+}  // namespace kelvanir

@@ -1,0 +1,30 @@
+// What a console needs of the terminal device itself: writing bytes to standard output, and
+// the key prompt's input. The platform files implement it.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "base/console.h"
+
+namespace kelvanir {
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // Writes all bytes to standard output in one piece.
+  virtual void write(std::string_view bytes) = 0;
+  virtual bool inputIsTerminal() = 0;
+  // Pauses about a quarter of a second, discards pending keys, then reads one key with echo
+  // and line editing off; the terminal's modes are restored afterwards, whatever happens.
+  virtual void waitForKey() = 0;
+};
+
+// The console of this process: an ANSI terminal console when standard output is a terminal,
+// else a silent one that passes only the fatal error report to standard output.
+std::unique_ptr<Console> makeSystemConsole();
+
+// Writes one message line of the program's own command interpreter to standard error.
+void writeErrorLine(std::string_view message);
+
+}  // namespace kelvanir

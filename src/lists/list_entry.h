@@ -1,0 +1,23 @@
+// A network list file holds one ListEntry line per listed conference, each ended with CR LF:
+//   columns  1-33  the name, padded with blanks; 33 or more characters: the first 32 and a blank
+//   columns 34-37  the conference number, zero-padded to 4 digits (more digits make it longer)
+//   columns 38-44  "<ALIAS>" when AliasFlag is 1, else seven blanks
+// The file of network k is named by k in decimal followed by ".DAT", in the current directory.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/text.h"
+
+namespace kelvanir {
+
+constexpr std::size_t kNameColumnWidth = 33;
+constexpr std::string_view kAliasMark = "<ALIAS>";
+
+Text formatListEntry(std::string_view name, std::int64_t conferenceNumber, std::int16_t aliasFlag);
+
+// "1.DAT" for network 1; `extension` is ".DAT" or ".BAK".
+Text listFileName(std::int64_t network, std::string_view extension = ".DAT");
+
+}  // namespace kelvanir

@@ -1,0 +1,24 @@
+// Creating, writing and closing the network list files.
+#include "lists/list_files.h"
+
+namespace kelvanir {
+
+void ListFiles::writeLine(std::size_t network, std::string_view line) {
+  files_[network - 1].writeTextLine(line);
+}
+
+void ListFiles::close() {
+  for (TextOutput& file : files_) file.close();
+}
+
+ListFiles openListFiles(FileSystem& fs, std::size_t networkCount) {
+  std::vector<TextOutput> files;
+  files.reserve(networkCount);
+  for (std::size_t k = 1; k <= networkCount; ++k) {
+    files.push_back(createTextOutput(fs, listFileName(static_cast<std::int64_t>(k)),
+                                     Location::createListFile, Location::writeListFile));
+  }
+  return ListFiles(std::move(files));
+}
+
+}  // namespace kelvanir

@@ -1,0 +1,30 @@
+// The network list files 1.DAT to N.DAT in the current directory, all open for the whole
+// conference scan so that each line is appended without reopening.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "base/file_system.h"
+#include "base/text_output.h"
+#include "lists/list_entry.h"
+
+namespace kelvanir {
+
+class ListFiles {
+ public:
+  explicit ListFiles(std::vector<TextOutput> files) : files_(std::move(files)) {}
+  // Appends `line` and CR LF to network k's file (k from 1).
+  void writeLine(std::size_t network, std::string_view line);
+  // Closes the files in network order.
+  void close();
+
+ private:
+  std::vector<TextOutput> files_;
+};
+
+// Creates, or empties, list files 1 .. networkCount in this order.
+ListFiles openListFiles(FileSystem& fs, std::size_t networkCount);
+
+}  // namespace kelvanir

@@ -1,0 +1,60 @@
+// The conference scan.
+#include "lists/selection.h"
+
+#include "base/record_file.h"
+#include "bbsdata/conference_record.h"
+#include "bbsdata/host_files.h"
+#include "bbsdata/supplement.h"
+#include "lists/list_files.h"
+
+namespace kelvanir {
+
+std::vector<std::int64_t> selectConferences(FileSystem& fs, const Configuration& configuration,
+                                            const Caller& caller, const StepMarker& markStep) {
+  const Settings& settings = configuration.settings;
+  const auto& networks = configuration.networks;
+  SupplementLayout layout;
+  {
+    RecordFile fileAreas = openRecordFile(fs, settings.dataDir + kFileAreasName,
+                                          kFileAreaRecordLength, Location::openFileAreas,
+                                          Location::openFileAreas);
+    layout.fileAreaCount = fileAreas.countRecords();
+    fileAreas.close();
+  }
+  ListFiles lists = openListFiles(fs, networks.size());
+  std::vector<std::int64_t> entryCount(networks.size(), 0);
+
+  // A conference belongs to the first network whose Key, in capitals and without trailing
+  // blanks, equals its network name in capitals; leading blanks count on both sides.
+  std::vector<Text> keys;
+  keys.reserve(networks.size());
+  for (const NetworkEntry& network : networks) keys.push_back(trimRight(capitals(network.key)));
+
+  RecordFile conferences = openRecordFile(fs, settings.dataDir + kConferencesName,
+                                          kConferenceRecordLength, Location::openConferences,
+                                          Location::readConferences);
+  layout.conferenceCount = conferences.countRecords();
+  for (std::int64_t c = 1; c <= layout.conferenceCount; ++c) {
+    markStep(1);
+    const ConferenceRecord conference = readConferenceRecord(conferences.readRecord(c));
+    const Text networkName = capitals(conference.networkName);
+    std::size_t k = 0;
+    while (k < keys.size() && keys[k] != networkName) ++k;
+    if (k == keys.size()) continue;
+    if (conference.security > caller.security) continue;
+    if (conference.supplementCheck == 1) {
+      markStep(2);
+      if (caller.recordNumber < 1) continue;
+      if (readAccessFlag(fs, settings.dataDir, layout, caller.recordNumber, c) == 0) continue;
+    }
+    ++entryCount[k];
+    const Text line = formatListEntry(conference.name, c, conference.aliasFlag);
+    markStep(3);
+    lists.writeLine(k + 1, line);
+  }
+  conferences.close();
+  lists.close();
+  return entryCount;
+}
+
+}  // namespace kelvanir

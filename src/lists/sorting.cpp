@@ -1,0 +1,42 @@
+// The three sort commands per network, with the checks that keep every list complete.
+#include "lists/sorting.h"
+
+#include "lists/list_entry.h"
+
+namespace kelvanir {
+namespace {
+
+void sortNetworkList(CommandRunner& runner, FileSystem& fs, std::int64_t k) {
+  const Text list = listFileName(k);
+  const Text backup = listFileName(k, ".BAK");
+  // The list was written afresh by this run, so a backup still there is an interrupted
+  // earlier run's: sorting it would bring its lines back.
+  if (fs.fileSize(backup)) fs.remove(backup);
+
+  runCommand(runner, "RENAME " + list + " " + backup);
+  if (fs.fileSize(list) || !fs.fileSize(backup)) return;  // the rename failed: stays unsorted
+
+  runCommand(runner, "SORT <" + backup + " >" + list);
+  const auto backupSize = fs.fileSize(backup);
+  if (!backupSize) return;  // the backup went away: keep what the interpreter left
+  const auto listSize = fs.fileSize(list);
+  if (!listSize || *listSize != *backupSize) {
+    // SORT failed or lost lines: the backup holds the list as it was written.
+    if (listSize) fs.remove(list);
+    fs.rename(backup, list);
+    return;
+  }
+  runCommand(runner, "DEL " + backup);
+}
+
+}  // namespace
+
+void sortNetworkLists(CommandRunner& runner, FileSystem& fs, const Text& sortFlag,
+                      std::size_t networkCount) {
+  if (sortFlag != "1") return;  // "0", and any other text, leaves the lists unsorted
+  for (std::size_t k = 1; k <= networkCount; ++k) {
+    sortNetworkList(runner, fs, static_cast<std::int64_t>(k));
+  }
+}
+
+}  // namespace kelvanir

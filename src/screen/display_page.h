@@ -1,0 +1,51 @@
+// One page of MSGALL.BBS, line by line (R rows, 0 to 15), each line ended with CR LF:
+//   PageHead / rule / title / rule / R entry rows / rule / page line / rule / PageTail
+// Rule line: RuleCode, a blank, 78 bytes 205. Title line: TitleCode, (80 - L) \ 2 blanks, the
+// Title. Page line: (80 - length of "Page n of m") \ 2 blanks, PageCode, "Page n of m".
+// Entry row: " " NumberCode number " " NameCode name, then RuleCode and byte 179, then the
+// right entry as NumberCode " " number " " NameCode name, or 38 blanks. An alias entry shows
+// its short name (trailing blanks removed, cut to 24), AliasCode and " <ALIAS>", padded on the
+// left to 33 columns except when the short name has 24 characters.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "base/text.h"
+#include "base/text_output.h"
+#include "config/configuration.h"
+
+namespace kelvanir {
+
+constexpr std::int64_t kEntriesPerPage = 30;
+constexpr std::uint8_t kDoubleRule = 205;
+constexpr std::uint8_t kColumnSeparator = 179;
+
+// An entry as cut from its list line by position alone.
+struct DisplayEntry {
+  Text nameColumn;    // the first 33 bytes
+  Text numberColumn;  // bytes 34 to 37
+  Text aliasColumn;   // the last 7 bytes
+};
+
+DisplayEntry cutListLine(std::string_view line);
+
+struct DisplayPage {
+  std::int64_t first = 1;  // index of the first entry on the page, from 1
+  std::int64_t last = 0;   // first - 1 on the single page of an empty list
+  std::int64_t number = 0;
+};
+
+Text ruleLine(const Settings& settings);
+// Raises "Illegal function call" for a title of 82 characters or more.
+Text titleLine(const Settings& settings, std::string_view title);
+Text pageLine(const Settings& settings, std::int64_t pageNumber, std::int64_t pageTotal);
+Text entryRow(const Settings& settings, const DisplayEntry& left, const DisplayEntry* right);
+
+// Writes the lines of one page; each is composed whole before it is written.
+void writeDisplayPage(TextOutput& screen, const DisplayPage& page,
+                      const std::vector<DisplayEntry>& entries, const Settings& settings,
+                      std::string_view title, std::int64_t pageTotal);
+
+}  // namespace kelvanir

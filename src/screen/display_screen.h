@@ -1,0 +1,28 @@
+// MSGALL.BBS in ScreenDir: the pages of networks 1 to N in order, each network's list file
+// read back and laid out 30 entries to a page, at least one page per network. Pages are
+// numbered through the whole file; every page line announces the same PageTotal.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/file_system.h"
+#include "config/configuration.h"
+#include "screen/display_page.h"
+
+namespace kelvanir {
+
+constexpr const char* kScreenName = "MSGALL.BBS";
+
+// max(1, ceil(c / 30)) pages per network, from the counts of the conference scan.
+std::int64_t countDisplayPages(const std::vector<std::int64_t>& entryCount);
+
+// Reads network k's list file back, one entry per line; a missing file is "File not found".
+std::vector<DisplayEntry> readNetworkEntries(FileSystem& fs, std::int64_t network);
+
+// Writes the whole display screen. Only one network's entries are held at a time, and any
+// number of entries is shown, on as many pages as it takes.
+void writeDisplayScreen(FileSystem& fs, const Configuration& configuration,
+                        std::int64_t pageTotal);
+
+}  // namespace kelvanir

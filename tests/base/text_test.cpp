@@ -1,0 +1,111 @@
+#include "base/text.h"
+
+#include <gtest/gtest.h>
+
+#include "base/numbers.h"
+#include "support/error_matchers.h"
+
+namespace kelvanir {
+namespace {
+
+TEST(TextTest, FindText) {
+  struct Row {
+    const char* name;
+    std::string text, pattern;
+    std::int64_t expected;
+  } rows[] = {
+      {"empty pattern", "ABC", "", 1},
+      {"empty text", "", "A", 0},
+      {"empty text, empty pattern", "", "", 0},
+      {"first occurrence", "ABCBC", "BC", 2},
+      {"none", "ABC", "abc", 0},
+      {"longer pattern", "AB", "ABC", 0},
+      {"NUL byte", std::string("A\0B", 3), std::string("\0", 1), 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(findText(row.text, row.pattern), row.expected);
+  }
+}
+
+TEST(TextTest, CountsAndPositions) {
+  EXPECT_EQ(leftText("ABC", 0), "");
+  EXPECT_EQ(leftText("ABC", 2), "AB");
+  EXPECT_EQ(leftText("ABC", 5), "ABC");
+  EXPECT_EQ(rightText("ABC", 2), "BC");
+  EXPECT_EQ(rightText("ABC", 9), "ABC");
+  EXPECT_EQ(midText("ABC", 2, 5), "BC");
+  EXPECT_EQ(midText("ABC", 4, 1), "");
+  EXPECT_EQ(midText("ABC", 3, 0), "");
+  EXPECT_EQ(blanks(0), "");
+  EXPECT_EQ(blanks(3), "   ");
+  EXPECT_EQ(repeatByte(2, '0'), "00");
+}
+
+TEST(TextTest, NegativeCountsAndStartsAreIllegal) {
+  const auto at = Location::composeTitle;
+  EXPECT_RUN_ERROR(leftText("ABC", -1, at), ErrorKind::illegalFunctionCall, at);
+  EXPECT_RUN_ERROR(rightText("ABC", -1, at), ErrorKind::illegalFunctionCall, at);
+  EXPECT_RUN_ERROR(midText("ABC", 0, 1, at), ErrorKind::illegalFunctionCall, at);
+  EXPECT_RUN_ERROR(midText("ABC", 1, -1, at), ErrorKind::illegalFunctionCall, at);
+  EXPECT_RUN_ERROR(blanks(-1, at), ErrorKind::illegalFunctionCall, at);
+  EXPECT_RUN_ERROR(repeatByte(-1, 'x', at), ErrorKind::illegalFunctionCall, at);
+}
+
+TEST(TextTest, JoinLimit) {
+  const std::string half(16384, 'x');
+  EXPECT_EQ(joinText(half, std::string(16383, 'y')).size(), 32767u);
+  EXPECT_RUN_ERROR(joinText(half, half, Location::composeScreenLine), ErrorKind::illegalFunctionCall,
+                   Location::composeScreenLine);
+}
+
+TEST(TextTest, CapitalsOnlyChangeAToZ) {
+  EXPECT_EQ(capitals("az AZ 09 {}`@"), "AZ AZ 09 {}`@");
+  EXPECT_EQ(capitals("\x84\xA0\xE4"), "\x84\xA0\xE4");
+}
+
+TEST(TextTest, TrimOnlyRemovesBlanks) {
+  EXPECT_EQ(trimRight("A\t "), "A\t");
+  EXPECT_EQ(trimLeft(std::string("\0A", 2)), std::string("\0A", 2));
+  EXPECT_EQ(trimLeft("  A "), "A ");
+  EXPECT_EQ(trimRight("   "), "");
+  EXPECT_EQ(trimLeft("   "), "");
+}
+
+TEST(TextTest, Int16) {
+  EXPECT_EQ(int16At("\xFF\xFF"), -1);
+  EXPECT_EQ(int16At("\x01\x02"), 513);
+  EXPECT_EQ(int16At(std::string_view("\x00\x80\x41", 3)), -32768);
+  EXPECT_RUN_ERROR(int16At("\x01", Location::readSupplement), ErrorKind::illegalFunctionCall,
+                   Location::readSupplement);
+}
+
+TEST(NumbersTest, DecimalText) {
+  EXPECT_EQ(decimalText(0), "0");
+  EXPECT_EQ(decimalText(7), "7");
+  EXPECT_EQ(decimalText(1234), "1234");
+  EXPECT_EQ(decimalText(-12), "-12");
+}
+
+TEST(NumbersTest, RoundHalfToEven) {
+  const struct {
+    double x;
+    std::int64_t expected;
+  } rows[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {36.5, 36}, {37.5, 38}, {-2.5, -2},
+              {-1.5, -2}, {2.4, 2}, {2.6, 3}, {-2.6, -3}, {0.0, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.x);
+    EXPECT_EQ(roundToWhole(row.x), row.expected);
+  }
+}
+
+TEST(NumbersTest, WholeQuotientTruncatesTowardZero) {
+  EXPECT_EQ(wholeQuotient(75, 2), 37);
+  EXPECT_EQ(wholeQuotient(59, 30), 1);
+  EXPECT_EQ(wholeQuotient(-3, 2), -1);
+  EXPECT_EQ(wholeQuotient(-2, 2), -1);
+  EXPECT_EQ(wholeQuotient(-1, 2), 0);
+}
+
+}  // namespace
+}  // namespace kelvanir

@@ -1,0 +1,49 @@
+// Stand-ins for the platform where the real thing cannot be arranged or observed: a command
+// runner that records command lines, and a file system that fails the next open of a path.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/command_runner.h"
+#include "base/file_system.h"
+
+namespace kelvanir::testing {
+
+class RecordingRunner final : public CommandRunner {
+ public:
+  // `action` runs for every command after it is recorded (it may do the command's work).
+  explicit RecordingRunner(std::function<void(std::string_view)> action = nullptr)
+      : action_(std::move(action)) {}
+  void run(std::string_view command) override {
+    commands.emplace_back(command);
+    if (action_) action_(command);
+  }
+  std::vector<std::string> commands;
+
+ private:
+  std::function<void(std::string_view)> action_;
+};
+
+// The real file system, except that opening a path named in `failOpen` fails with its kind,
+// and writes to files opened from a path named in `failWrite` fail with its kind.
+class FailingFileSystem final : public FileSystem {
+ public:
+  explicit FailingFileSystem(FileSystem& real) : real_(real) {}
+  IoResult<std::unique_ptr<File>> open(std::string_view path, OpenWay way) override;
+  std::optional<std::uint64_t> fileSize(std::string_view path) override { return real_.fileSize(path); }
+  ErrorKind rename(std::string_view from, std::string_view to) override { return real_.rename(from, to); }
+  ErrorKind remove(std::string_view path) override { return real_.remove(path); }
+
+  std::map<std::string, ErrorKind, std::less<>> failOpen;
+  std::map<std::string, ErrorKind, std::less<>> failWrite;
+  std::vector<std::string> opened;  // every path opened, in order
+
+ private:
+  FileSystem& real_;
+};
+
+}  // namespace kelvanir::testing

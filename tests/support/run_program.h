@@ -1,0 +1,27 @@
+// Runs the built program as a child process in a directory, with its standard output captured
+// to a file (so the console is silent), and returns the exit status and the bytes written.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvanir::testing {
+
+struct ProgramRun {
+  int exitStatus = -1;
+  std::string standardOutput;
+  std::string standardError;
+};
+
+// `environment` replaces the child's environment: PATH is kept, COMSPEC is absent unless
+// given here.
+ProgramRun runProgramIn(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
+                        const std::map<std::string, std::string>& environment = {});
+
+// The path of the program under test.
+std::filesystem::path programPath();
+
+}  // namespace kelvanir::testing
