@@ -30,16 +30,14 @@ unsigned char collationKey(char c) {
   return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
 }
 
-bool isCommand(std::string_view word, std::string_view name) {
-  return capitals(word) == name;
-}
+bool isCommand(std::string_view word, std::string_view name) { return capitals(word) == name; }
 
 }  // namespace
 
 bool sortsBefore(std::string_view a, std::string_view b) {
-  return std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(),
-      [](char x, char y) { return collationKey(x) < collationKey(y); });
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return collationKey(x) < collationKey(y);
+  });
 }
 
 void sortLines(std::vector<Text>& lines) {
@@ -68,17 +66,20 @@ void BuiltinInterpreter::renameFile(std::string_view from, std::string_view to) 
 void BuiltinInterpreter::sortFile(std::string_view input, std::string_view output) {
   std::vector<Text> lines;
   try {
-    TextInput in = openTextInput(fs_, input, Location::startInterpreter, Location::startInterpreter);
+    TextInput in =
+        openTextInput(fs_, input, Location::startInterpreter, Location::startInterpreter);
     while (!in.atEndOfText()) lines.push_back(in.readTextLine());
     in.close();
   } catch (const RunError& error) {
-    messages_(error.kind() == ErrorKind::fileNotFound ? Text("File not found")
-                                                      : "SORT: " + Text(errorMessage(error.kind())));
+    messages_(error.kind() == ErrorKind::fileNotFound
+                  ? Text("File not found")
+                  : "SORT: " + Text(errorMessage(error.kind())));
     return;
   }
   sortLines(lines);
   try {
-    TextOutput out = createTextOutput(fs_, output, Location::startInterpreter, Location::startInterpreter);
+    TextOutput out =
+        createTextOutput(fs_, output, Location::startInterpreter, Location::startInterpreter);
     for (const Text& line : lines) out.writeTextLine(line);
     out.close();
   } catch (const RunError& error) {

@@ -19,7 +19,8 @@ using MessageSink = std::function<void(std::string_view message)>;
 
 class BuiltinInterpreter final : public CommandRunner {
  public:
-  BuiltinInterpreter(FileSystem& fs, MessageSink messages) : fs_(fs), messages_(std::move(messages)) {}
+  BuiltinInterpreter(FileSystem& fs, MessageSink messages)
+      : fs_(fs), messages_(std::move(messages)) {}
   void run(std::string_view command) override;
 
  private:

@@ -54,32 +54,42 @@ std::string parentOf(const std::string& path) {
 ErrorKind commonFailure(int error) {
   switch (error) {
     case ENOTDIR:
-    case ELOOP: return ErrorKind::pathNotFound;
+    case ELOOP:
+      return ErrorKind::pathNotFound;
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-    case EFBIG: return ErrorKind::diskFull;
+    case EFBIG:
+      return ErrorKind::diskFull;
     case EACCES:
     case EPERM:
     case EISDIR:
-    case EBADF: return ErrorKind::pathFileAccessError;
+    case EBADF:
+      return ErrorKind::pathFileAccessError;
     case EROFS:
     case ETXTBSY:
-    case EBUSY: return ErrorKind::permissionDenied;
-    case EIO: return ErrorKind::deviceIoError;
+    case EBUSY:
+      return ErrorKind::permissionDenied;
+    case EIO:
+      return ErrorKind::deviceIoError;
     case ENXIO:
-    case ENODEV: return ErrorKind::diskNotReady;
-    case ENAMETOOLONG: return ErrorKind::badFileName;
-    case ENOMEM: return ErrorKind::outOfMemory;
-    default: return ErrorKind::unprintable;
+    case ENODEV:
+      return ErrorKind::diskNotReady;
+    case ENAMETOOLONG:
+      return ErrorKind::badFileName;
+    case ENOMEM:
+      return ErrorKind::outOfMemory;
+    default:
+      return ErrorKind::unprintable;
   }
 }
 
 ErrorKind openFailure(int error, OpenWay way, const std::string& path) {
   switch (error) {
     case ENOENT:
-      if (way == OpenWay::textInput && isDirectoryPath(parentOf(path))) return ErrorKind::fileNotFound;
+      if (way == OpenWay::textInput && isDirectoryPath(parentOf(path)))
+        return ErrorKind::fileNotFound;
       return ErrorKind::pathNotFound;
     case EMFILE:
     case ENFILE:
@@ -102,8 +112,8 @@ class PosixFile final : public File {
   IoResult<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
     std::size_t done = 0;
     while (done < out.size()) {
-      const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
-                                static_cast<off_t>(offset + done));
+      const ssize_t n =
+          ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
       if (n < 0) {
         if (errno == EINTR) continue;
         return {done, commonFailure(errno)};
@@ -162,8 +172,12 @@ class PosixFileSystem final : public FileSystem {
       if (fd < 0 && firstError == 0) firstError = errno;
     };
     switch (way) {
-      case OpenWay::textInput: attempt(O_RDONLY); break;
-      case OpenWay::textOutput: attempt(O_WRONLY | O_CREAT | O_TRUNC); break;
+      case OpenWay::textInput:
+        attempt(O_RDONLY);
+        break;
+      case OpenWay::textOutput:
+        attempt(O_WRONLY | O_CREAT | O_TRUNC);
+        break;
       case OpenWay::recordFile:
         attempt(O_RDWR | O_CREAT);
         attempt(O_WRONLY | O_CREAT);
@@ -223,8 +237,9 @@ std::string systemPath(std::string_view dosPath) {
     const std::string directory = resolved;
     std::string chosen = component;
     if (lookUp && !component.empty() && component != "." && component != "..") {
-      const std::string exact = directory.empty() || directory.back() == '/' ? directory + component
-                                                                             : directory + "/" + component;
+      const std::string exact = directory.empty() || directory.back() == '/'
+                                    ? directory + component
+                                    : directory + "/" + component;
       if (!entryExists(exact)) {
         if (auto match = findByCase(directory, component)) {
           chosen = *match;

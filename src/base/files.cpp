@@ -8,8 +8,18 @@ bool isBadFileName(std::string_view path) {
     const auto c = static_cast<unsigned char>(path[i]);
     if (c < 32) return true;
     switch (c) {
-      case '"': case '+': case ',': case ';': case '<': case '=': case '>':
-      case '[': case ']': case '|': case '*': case '?':
+      case '"':
+      case '+':
+      case ',':
+      case ';':
+      case '<':
+      case '=':
+      case '>':
+      case '[':
+      case ']':
+      case '|':
+      case '*':
+      case '?':
         return true;
       case ':': {
         const bool afterDriveLetter =

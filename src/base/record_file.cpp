@@ -38,7 +38,8 @@ std::span<const std::uint8_t> RecordFile::readRecord(std::int64_t r) {
   if (r < 1) throw RunError(ErrorKind::badRecordNumber, readAt_);
   if (blockFirst_ == 0 || r < blockFirst_ || r >= blockFirst_ + blockRecords_) {
     const auto offset = static_cast<std::uint64_t>(r - 1) * recordLength_;
-    const auto perBlock = static_cast<std::int64_t>(std::max<std::size_t>(1, kBlockBytes / recordLength_));
+    const auto perBlock =
+        static_cast<std::int64_t>(std::max<std::size_t>(1, kBlockBytes / recordLength_));
     block_.resize(static_cast<std::size_t>(perBlock) * recordLength_);
     blockFirst_ = 0;
     if (readPadded(*file_, offset, block_) == ErrorKind::none) {

@@ -13,7 +13,8 @@ void requireCount(std::int64_t n, Location at) {
 }
 
 std::size_t clampCount(std::string_view text, std::int64_t n) {
-  return static_cast<std::size_t>(std::min<std::int64_t>(n, static_cast<std::int64_t>(text.size())));
+  return static_cast<std::size_t>(
+      std::min<std::int64_t>(n, static_cast<std::int64_t>(text.size())));
 }
 
 }  // namespace

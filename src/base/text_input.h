@@ -20,8 +20,7 @@ constexpr std::size_t kDefaultReadBlock = 64 * 1024;
 class TextInput {
  public:
   // Read failures are raised at `readAt`.
-  TextInput(std::unique_ptr<File> file, Location readAt,
-            std::size_t blockSize = kDefaultReadBlock);
+  TextInput(std::unique_ptr<File> file, Location readAt, std::size_t blockSize = kDefaultReadBlock);
 
   // The next line. Raises "Input past end of file" when no data is left, and "Out of string
   // space" when the line would grow beyond 32,767 bytes.

@@ -29,8 +29,8 @@ ConferenceRecord readConferenceRecord(std::span<const std::uint8_t> record) {
   if (readInt16At(record, kNetworkFlagOffset) == 0) {
     conference.networkName = "Local";
   } else {
-    conference.networkName = nulText(record.subspan(kNetworkNameOffset, kTextFieldWidth),
-                                     Location::decodeNetworkName);
+    conference.networkName =
+        nulText(record.subspan(kNetworkNameOffset, kTextFieldWidth), Location::decodeNetworkName);
   }
   return conference;
 }

@@ -6,7 +6,7 @@
 
 namespace kelvanir {
 
-constexpr const char* kUsersName = "USERS.DAT";      // in UserDir
+constexpr const char* kUsersName = "USERS.DAT";        // in UserDir
 constexpr const char* kCallerLogName = "CALLERS.LOG";  // in LogDir
 constexpr const char* kConferencesName = "MCONF.DAT";  // in DataDir
 constexpr const char* kFileAreasName = "FAREA.DAT";    // in DataDir

@@ -13,9 +13,9 @@ Configuration loadConfiguration(FileSystem& fs) {
   Configuration configuration;
   Settings& s = configuration.settings;
   const std::array<Text*, 15> lines = {
-      &s.ignoredLine1, &s.ignoredLine2, &s.userDir,    &s.dataDir,    &s.logDir,
-      &s.screenDir,    &s.pageHead,     &s.pageTail,   &s.sortFlag,   &s.ruleCode,
-      &s.titleCode,    &s.numberCode,   &s.nameCode,   &s.aliasCode,  &s.pageCode,
+      &s.ignoredLine1, &s.ignoredLine2, &s.userDir,  &s.dataDir,   &s.logDir,
+      &s.screenDir,    &s.pageHead,     &s.pageTail, &s.sortFlag,  &s.ruleCode,
+      &s.titleCode,    &s.numberCode,   &s.nameCode, &s.aliasCode, &s.pageCode,
   };
   for (Text* line : lines) *line = file.readTextLine();
   while (configuration.networks.size() < kMaxNetworks && !file.atEndOfText()) {

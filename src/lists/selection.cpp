@@ -15,9 +15,9 @@ std::vector<std::int64_t> selectConferences(FileSystem& fs, const Configuration&
   const auto& networks = configuration.networks;
   SupplementLayout layout;
   {
-    RecordFile fileAreas = openRecordFile(fs, settings.dataDir + kFileAreasName,
-                                          kFileAreaRecordLength, Location::openFileAreas,
-                                          Location::openFileAreas);
+    RecordFile fileAreas =
+        openRecordFile(fs, settings.dataDir + kFileAreasName, kFileAreaRecordLength,
+                       Location::openFileAreas, Location::openFileAreas);
     layout.fileAreaCount = fileAreas.countRecords();
     fileAreas.close();
   }
@@ -30,9 +30,9 @@ std::vector<std::int64_t> selectConferences(FileSystem& fs, const Configuration&
   keys.reserve(networks.size());
   for (const NetworkEntry& network : networks) keys.push_back(trimRight(capitals(network.key)));
 
-  RecordFile conferences = openRecordFile(fs, settings.dataDir + kConferencesName,
-                                          kConferenceRecordLength, Location::openConferences,
-                                          Location::readConferences);
+  RecordFile conferences =
+      openRecordFile(fs, settings.dataDir + kConferencesName, kConferenceRecordLength,
+                     Location::openConferences, Location::readConferences);
   layout.conferenceCount = conferences.countRecords();
   for (std::int64_t c = 1; c <= layout.conferenceCount; ++c) {
     markStep(1);

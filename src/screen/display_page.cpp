@@ -56,7 +56,8 @@ Text titleLine(const Settings& settings, std::string_view title) {
 
 Text pageLine(const Settings& settings, std::int64_t pageNumber, std::int64_t pageTotal) {
   const Text pageText = "Page " + decimalText(pageNumber) + " of " + decimalText(pageTotal);
-  const std::int64_t b = wholeQuotient(kScreenWidth - static_cast<std::int64_t>(pageText.size()), 2);
+  const std::int64_t b =
+      wholeQuotient(kScreenWidth - static_cast<std::int64_t>(pageText.size()), 2);
   return composed(blanks(b, Location::composeScreenLine) + settings.pageCode + pageText,
                   Location::composeScreenLine);
 }
@@ -90,7 +91,8 @@ void writeDisplayPage(TextOutput& screen, const DisplayPage& page,
     const std::int64_t rightIndex = leftIndex + rows;
     const DisplayEntry* right =
         rightIndex <= page.last ? &entries[static_cast<std::size_t>(rightIndex - 1)] : nullptr;
-    screen.writeTextLine(entryRow(settings, entries[static_cast<std::size_t>(leftIndex - 1)], right));
+    screen.writeTextLine(
+        entryRow(settings, entries[static_cast<std::size_t>(leftIndex - 1)], right));
   }
   screen.writeTextLine(rule);
   screen.writeTextLine(pageLine(settings, page.number, pageTotal));

@@ -22,7 +22,6 @@ std::vector<DisplayEntry> readNetworkEntries(FileSystem& fs, std::int64_t networ
 
 // Writes the whole display screen. Only one network's entries are held at a time, and any
 // number of entries is shown, on as many pages as it takes.
-void writeDisplayScreen(FileSystem& fs, const Configuration& configuration,
-                        std::int64_t pageTotal);
+void writeDisplayScreen(FileSystem& fs, const Configuration& configuration, std::int64_t pageTotal);
 
 }  // namespace kelvanir

@@ -55,8 +55,8 @@ TEST(TextTest, NegativeCountsAndStartsAreIllegal) {
 TEST(TextTest, JoinLimit) {
   const std::string half(16384, 'x');
   EXPECT_EQ(joinText(half, std::string(16383, 'y')).size(), 32767u);
-  EXPECT_RUN_ERROR(joinText(half, half, Location::composeScreenLine), ErrorKind::illegalFunctionCall,
-                   Location::composeScreenLine);
+  EXPECT_RUN_ERROR(joinText(half, half, Location::composeScreenLine),
+                   ErrorKind::illegalFunctionCall, Location::composeScreenLine);
 }
 
 TEST(TextTest, CapitalsOnlyChangeAToZ) {
@@ -91,7 +91,7 @@ TEST(NumbersTest, RoundHalfToEven) {
   const struct {
     double x;
     std::int64_t expected;
-  } rows[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {36.5, 36}, {37.5, 38}, {-2.5, -2},
+  } rows[] = {{0.5, 0},   {1.5, 2}, {2.5, 2}, {36.5, 36}, {37.5, 38}, {-2.5, -2},
               {-1.5, -2}, {2.4, 2}, {2.6, 3}, {-2.6, -3}, {0.0, 0}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.x);

@@ -6,7 +6,8 @@ namespace {
 
 class FailingWrites final : public File {
  public:
-  FailingWrites(std::unique_ptr<File> file, ErrorKind failure) : file_(std::move(file)), failure_(failure) {}
+  FailingWrites(std::unique_ptr<File> file, ErrorKind failure)
+      : file_(std::move(file)), failure_(failure) {}
   IoResult<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
     return file_->readAt(offset, out);
   }

@@ -34,8 +34,12 @@ class FailingFileSystem final : public FileSystem {
  public:
   explicit FailingFileSystem(FileSystem& real) : real_(real) {}
   IoResult<std::unique_ptr<File>> open(std::string_view path, OpenWay way) override;
-  std::optional<std::uint64_t> fileSize(std::string_view path) override { return real_.fileSize(path); }
-  ErrorKind rename(std::string_view from, std::string_view to) override { return real_.rename(from, to); }
+  std::optional<std::uint64_t> fileSize(std::string_view path) override {
+    return real_.fileSize(path);
+  }
+  ErrorKind rename(std::string_view from, std::string_view to) override {
+    return real_.rename(from, to);
+  }
   ErrorKind remove(std::string_view path) override { return real_.remove(path); }
 
   std::map<std::string, ErrorKind, std::less<>> failOpen;

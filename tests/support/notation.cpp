@@ -90,8 +90,10 @@ std::string firstDifference(std::string_view expected, std::string_view actual) 
     const std::size_t from = offset >= 16 ? offset - 16 : 0;
     for (std::size_t i = from; i < bytes.size() && i < offset + 16; ++i) {
       const auto b = static_cast<unsigned char>(bytes[i]);
-      if (b >= 32 && b < 127) text << static_cast<char>(b);
-      else text << "\\x" << std::hex << static_cast<int>(b) << std::dec;
+      if (b >= 32 && b < 127)
+        text << static_cast<char>(b);
+      else
+        text << "\\x" << std::hex << static_cast<int>(b) << std::dec;
       if (i + 1 == offset) text << " >>";
     }
     return text.str();

@@ -89,8 +89,9 @@ SupplementBuilder::SupplementBuilder(int users, int conferences, int fileAreas)
       bytes_(recordLength_ * static_cast<std::size_t>(users), '\0') {}
 
 SupplementBuilder& SupplementBuilder::access(int user, int conference, std::int16_t flag) {
-  putInt16(bytes_, recordLength_ * static_cast<std::size_t>(user - 1) +
-                       static_cast<std::size_t>(10 * conference - 8),
+  putInt16(bytes_,
+           recordLength_ * static_cast<std::size_t>(user - 1) +
+               static_cast<std::size_t>(10 * conference - 8),
            flag);
   return *this;
 }

@@ -18,7 +18,8 @@ struct ProgramRun {
 
 // `environment` replaces the child's environment: PATH is kept, COMSPEC is absent unless
 // given here.
-ProgramRun runProgramIn(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
+ProgramRun runProgramIn(const std::filesystem::path& directory,
+                        const std::vector<std::string>& arguments,
                         const std::map<std::string, std::string>& environment = {});
 
 // The path of the program under test.

@@ -1,0 +1,106 @@
+// DOS paths on a case-sensitive file system, and system errors by way of opening.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "base/files.h"
+#include "base/system_platform.h"
+#include "support/error_matchers.h"
+#include "support/temp_dir.h"
+
+namespace kelvanir {
+namespace {
+
+using testing::fileExists;
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+TEST(SystemPathTest, LooksUpEachComponentWithoutRegardToCase) {
+  TempDir dir;
+  writeFile("BBS/Data/mconf.dat", "m");
+  writeFile("users.dat", "u");
+  writeFile("Both/USERS.SUP", "upper");
+  writeFile("Both/users.sup", "lower");
+  writeFile("Many/Farea.dat", "F");
+  writeFile("Many/fArea.dat", "f");
+  const struct {
+    const char* dosPath;
+    const char* expected;
+  } rows[] = {
+      {"USERS.DAT", "users.dat"},
+      {"bbs\\data\\MCONF.DAT", "BBS/Data/mconf.dat"},
+      {"BBS/Data/mconf.dat", "BBS/Data/mconf.dat"},
+      {"bbs\\data\\USERS.SUP", "BBS/Data/USERS.SUP"},  // missing: created in upper case
+      {"bbs\\data\\preusers.dat", "BBS/Data/PREUSERS.DAT"},
+      {"both\\users.sup", "Both/users.sup"},    // exact match first
+      {"both\\Users.Sup", "Both/USERS.SUP"},    // several by case: the upper-cased name
+      {"many\\FAREA.DAT", "Many/Farea.dat"},    // else the first in byte order
+      {"nodir\\users.dat", "nodir/users.dat"},  // a missing directory stays as given
+      {".\\users.dat", "./users.dat"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.dosPath);
+    EXPECT_EQ(systemPath(row.dosPath), row.expected);
+  }
+  const std::string absolute = std::filesystem::current_path().string();
+  EXPECT_EQ(systemPath(absolute + "/bbs/DATA/MCONF.DAT"), absolute + "/BBS/Data/mconf.dat");
+}
+
+TEST(SystemPathTest, OpeningFindsLowerCaseFilesAndCreatesUpperCaseOnes) {
+  TempDir dir;
+  writeFile("bbs/users.dat", std::string(256, 'x'));
+  auto fs = makeSystemFileSystem();
+  openFile(*fs, "BBS\\USERS.DAT", OpenWay::recordFile, Location::openUsers)->close();
+  openFile(*fs, "BBS\\users.sup", OpenWay::recordFile, Location::openSupplement)->close();
+  EXPECT_EQ(readFile("bbs/users.dat"), std::string(256, 'x'));
+  EXPECT_FALSE(fileExists("bbs/USERS.DAT"));
+  EXPECT_TRUE(fileExists("bbs/USERS.SUP"));
+}
+
+TEST(PosixFileSystemTest, FailuresByWayOfOpening) {
+  TempDir dir;
+  writeFile("plain.txt", "x");
+  std::filesystem::create_directory("LIST.DAT");
+  auto fs = makeSystemFileSystem();
+  const struct {
+    const char* name;
+    const char* path;
+    OpenWay way;
+    ErrorKind expected;
+  } rows[] = {
+      {"missing text input", "NONE.TXT", OpenWay::textInput, ErrorKind::fileNotFound},
+      {"text input in a missing directory", "NODIR\\A.TXT", OpenWay::textInput,
+       ErrorKind::pathNotFound},
+      {"text output in a missing directory", "NODIR\\A.TXT", OpenWay::textOutput,
+       ErrorKind::pathNotFound},
+      {"record file in a missing directory", "NODIR\\A.DAT", OpenWay::recordFile,
+       ErrorKind::pathNotFound},
+      {"directory setting that names a file", "plain.txtUSERS.DAT", OpenWay::textInput,
+       ErrorKind::fileNotFound},
+      {"a file used as a directory", "plain.txt\\USERS.DAT", OpenWay::recordFile,
+       ErrorKind::pathNotFound},
+      {"directory as text output", "LIST.DAT", OpenWay::textOutput, ErrorKind::pathFileAccessError},
+      {"directory as text input", "LIST.DAT", OpenWay::textInput, ErrorKind::pathFileAccessError},
+      {"directory as record file", "LIST.DAT", OpenWay::recordFile, ErrorKind::pathFileAccessError},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(fs->open(row.path, row.way).failure, row.expected);
+  }
+}
+
+TEST(PosixFileSystemTest, FullDiskIsDiskFull) {
+  TempDir dir;
+  ASSERT_EQ(::symlink("/dev/full", "FULL.BBS"), 0);
+  auto fs = makeSystemFileSystem();
+  auto opened = fs->open("FULL.BBS", OpenWay::textOutput);
+  ASSERT_TRUE(opened.ok());
+  const std::uint8_t byte = 'x';
+  EXPECT_EQ(opened.value->write(std::span(&byte, 1)), ErrorKind::diskFull);
+}
+
+}  // namespace
+}  // namespace kelvanir

@@ -1,0 +1,118 @@
+#include "base/text_input.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/system_platform.h"
+#include "support/error_matchers.h"
+#include "support/temp_dir.h"
+
+namespace kelvanir {
+namespace {
+
+using testing::TempDir;
+using testing::writeFile;
+
+// Reads every line of `bytes` until the end test is true, with a given read block size.
+std::vector<std::string> readAllLines(std::string_view bytes, std::size_t blockSize) {
+  TempDir dir;
+  writeFile("IN.TXT", bytes);
+  auto fs = makeSystemFileSystem();
+  auto opened = fs->open("IN.TXT", OpenWay::textInput);
+  TextInput input(std::move(opened.value), Location::readConfiguration, blockSize);
+  std::vector<std::string> lines;
+  while (!input.atEndOfText()) lines.push_back(input.readTextLine());
+  EXPECT_RUN_ERROR(input.readTextLine(), ErrorKind::inputPastEndOfFile,
+                   Location::readConfiguration);
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(TextInputTest, TextLineRule) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    Lines expected;
+  } rows[] = {
+      {"CR LF lines", "A\r\nB\r\n", {"A", "B"}},
+      {"last line without line end", "A\r\nB", {"A", "B"}},
+      {"empty file", "", {}},
+      {"CR CR LF gives an empty line", "A\r\r\nB", {"A", "", "B"}},
+      {"lone CR", "A\rB", {"A", "B"}},
+      {"LF line ends make one line", "A\nB\n", {"A\nB\n"}},
+      {"LF CR stays in the line", "A\n\rB\r\n", {"A\n\rB"}},
+      {"NUL between LF and CR", std::string("A\n\0\rB", 5), {"A\n", "B"}},
+      {"NUL bytes vanish", std::string("A\0B\r\n", 5), {"AB"}},
+      {"byte 26 ends the data",
+       "A\r\n\x1A"
+       "B\r\n",
+       {"A"}},
+      {"byte 26 inside a line",
+       "AB\x1A"
+       "C",
+       {"AB"}},
+      {"byte 26 right after a CR", "A\r\x1A\n", {"A"}},
+      {"empty lines", "\r\n\r\n", {"", ""}},
+      {"a line of NULs only", std::string("\0\0", 2), {""}},
+      {"CR LF CR after a consumed LF", "A\r\n\rB", {"A", "", "B"}},
+      {"LF at the start of a line", "\nA\r\n", {"\nA"}},
+      {"CR LF LF", "A\r\n\nB\r\n", {"A", "\nB"}},
+      {"bytes 128 to 255 pass", "\xCD\xB3\xFE\r\n", {"\xCD\xB3\xFE"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(readAllLines(row.bytes, kDefaultReadBlock), row.expected);
+  }
+}
+
+TEST(TextInputTest, ReadBufferBoundariesChangeNothing) {
+  const std::string bytes = std::string("AB\r\nC\n\rD\r") + std::string("\0E\r\r\nF\x1AG", 9);
+  const Lines expected = readAllLines(bytes, kDefaultReadBlock);
+  ASSERT_EQ(expected, (Lines{"AB", "C\n\rD", "E", "", "F"}));
+  for (std::size_t block = 1; block <= bytes.size() + 1; ++block) {
+    SCOPED_TRACE(block);
+    EXPECT_EQ(readAllLines(bytes, block), expected);
+  }
+}
+
+TEST(TextInputTest, LongLines) {
+  for (const std::size_t length : {255u, 256u, 1000u, 4464u, 32767u}) {
+    SCOPED_TRACE(length);
+    const std::string line(length, 'x');
+    EXPECT_EQ(readAllLines(line + "\r\n" + "y", 256), (Lines{line, "y"}));
+  }
+}
+
+TEST(TextInputTest, LineBeyondTheTextLimitIsOutOfStringSpace) {
+  TempDir dir;
+  writeFile("IN.TXT", std::string(32768, 'x'));
+  auto fs = makeSystemFileSystem();
+  TextInput input = openTextInput(*fs, "IN.TXT", Location::openCallerLog, Location::readCallerLog);
+  EXPECT_RUN_ERROR(input.readTextLine(), ErrorKind::outOfStringSpace, Location::readCallerLog);
+}
+
+TEST(TextInputTest, EndTestIsTrueAfterTheLastCrLf) {
+  TempDir dir;
+  writeFile("IN.TXT", "A\r\n");
+  auto fs = makeSystemFileSystem();
+  TextInput input = openTextInput(*fs, "IN.TXT", Location::openCallerLog, Location::readCallerLog);
+  EXPECT_FALSE(input.atEndOfText());
+  EXPECT_FALSE(input.atEndOfText());  // consumes nothing
+  EXPECT_EQ(input.readTextLine(), "A");
+  EXPECT_TRUE(input.atEndOfText());
+}
+
+TEST(TextInputTest, MissingFile) {
+  TempDir dir;
+  auto fs = makeSystemFileSystem();
+  EXPECT_RUN_ERROR(openTextInput(*fs, "NONE.TXT", Location::openCallerLog, Location::readCallerLog),
+                   ErrorKind::fileNotFound, Location::openCallerLog);
+  EXPECT_RUN_ERROR(
+      openTextInput(*fs, "NODIR\\NONE.TXT", Location::openCallerLog, Location::readCallerLog),
+      ErrorKind::pathNotFound, Location::openCallerLog);
+}
+
+}  // namespace
+}  // namespace kelvanir
