@@ -1,0 +1,122 @@
+#include "support/records.h"
+
+#include <gtest/gtest.h>
+
+#include "base/system_platform.h"
+#include "bbsdata/conference_record.h"
+#include "bbsdata/supplement.h"
+#include "bbsdata/user_record.h"
+#include "support/error_matchers.h"
+#include "support/temp_dir.h"
+
+namespace kelvanir {
+namespace {
+
+using testing::ConferenceRecordBuilder;
+using testing::UserRecordBuilder;
+
+std::span<const std::uint8_t> span(const std::string& bytes) {
+  return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+}
+
+TEST(UserRecordTest, FieldsAreTakenWhole) {
+  const std::string bytes =
+      UserRecordBuilder().name("MARY JONES").secondName("Mary").security(-20).bytes();
+  const UserRecord user = readUserRecord(span(bytes));
+  EXPECT_EQ(user.name, std::string("MARY JONES") + std::string(21, '\0'));
+  EXPECT_EQ(user.secondName, std::string("Mary") + std::string(27, '\0'));
+  EXPECT_EQ(user.security, -20);
+}
+
+TEST(ConferenceRecordTest, Decoding) {
+  const std::string bytes = ConferenceRecordBuilder()
+                                .name(" Chatter ")
+                                .network("echo ")
+                                .security(-3)
+                                .supplementCheck(1)
+                                .alias(2)
+                                .bytes();
+  const ConferenceRecord c = readConferenceRecord(span(bytes));
+  EXPECT_EQ(c.name, " Chatter ");
+  EXPECT_EQ(c.networkName, "echo ");
+  EXPECT_EQ(c.security, -3);
+  EXPECT_EQ(c.supplementCheck, 1);
+  EXPECT_EQ(c.aliasFlag, 2);
+}
+
+TEST(ConferenceRecordTest, NameFields) {
+  const std::string forty(40, 'n');
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string expectedName, expectedNetwork;
+  } rows[] = {
+      {"empty name", ConferenceRecordBuilder().network("NET").bytes(), "", "NET"},
+      {"only NUL is the 41st byte", ConferenceRecordBuilder().name(forty).network("NET").bytes(),
+       forty, "NET"},
+      {"NetworkFlag 0 is Local whatever the field holds",
+       ConferenceRecordBuilder().name("A").network("ECHO").local().bytes(), "A", "Local"},
+      {"NetworkFlag 0 with no NUL in the network field",
+       ConferenceRecordBuilder().name("A").raw(61, std::string(41, 'x')).bytes(), "A", "Local"},
+      {"NetworkFlag -1 reads the field",
+       ConferenceRecordBuilder().name("A").network("X").networkFlag(-1).bytes(), "A", "X"},
+      {"bytes 128 to 255, CR and byte 26 stay",
+       ConferenceRecordBuilder().name("\x8E\r\x1A").network("\xFF").bytes(), "\x8E\r\x1A", "\xFF"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ConferenceRecord c = readConferenceRecord(span(row.bytes));
+    EXPECT_EQ(c.name, row.expectedName);
+    EXPECT_EQ(c.networkName, row.expectedNetwork);
+  }
+}
+
+TEST(ConferenceRecordTest, FieldWithoutNulIsIllegal) {
+  const std::string noNul(41, 'x');
+  EXPECT_RUN_ERROR(
+      readConferenceRecord(span(ConferenceRecordBuilder().raw(20, noNul).network("N").bytes())),
+      ErrorKind::illegalFunctionCall, Location::decodeConferenceName);
+  EXPECT_RUN_ERROR(readConferenceRecord(span(
+                       ConferenceRecordBuilder().name("A").network("N").raw(61, noNul).bytes())),
+                   ErrorKind::illegalFunctionCall, Location::decodeNetworkName);
+  // The name is decoded first.
+  EXPECT_RUN_ERROR(
+      readConferenceRecord(
+          span(ConferenceRecordBuilder().network("N").raw(20, noNul).raw(61, noNul).bytes())),
+      ErrorKind::illegalFunctionCall, Location::decodeConferenceName);
+}
+
+TEST(SupplementTest, AccessFlagOfEachUserAndConference) {
+  testing::TempDir dir;
+  // Three conferences and two file areas: 34-byte records.
+  const std::string bytes = testing::SupplementBuilder(3, 3, 2)
+                                .access(1, 1, 1)
+                                .access(2, 3, -1)
+                                .access(3, 2, 0x2020)
+                                .bytes();
+  testing::writeFile("DATA/USERS.SUP", bytes.substr(0, bytes.size() - 1));  // the last byte missing
+  auto fs = makeSystemFileSystem();
+  const SupplementLayout layout{3, 2};
+  const struct {
+    std::int64_t user, conference;
+    std::int16_t expected;
+  } rows[] = {{1, 1, 1},      {1, 2, 0}, {2, 3, -1}, {2, 1, 0},
+              {3, 2, 0x2020}, {3, 3, 0}, {4, 1, 0},  {50000, 3, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Bytes(std::to_string(row.user) + "/" + std::to_string(row.conference)));
+    EXPECT_EQ(readAccessFlag(*fs, "DATA\\", layout, row.user, row.conference), row.expected);
+  }
+  EXPECT_RUN_ERROR(readAccessFlag(*fs, "DATA\\", layout, 0, 1), ErrorKind::badRecordNumber,
+                   Location::readSupplement);
+  EXPECT_EQ(testing::readFile("DATA/USERS.SUP"), bytes.substr(0, bytes.size() - 1));
+}
+
+TEST(SupplementTest, MissingFileIsCreatedAndReadsAsZero) {
+  testing::TempDir dir;
+  auto fs = makeSystemFileSystem();
+  EXPECT_EQ(readAccessFlag(*fs, "", SupplementLayout{8000, 0}, 50000, 8000), 0);
+  EXPECT_EQ(testing::readFile("USERS.SUP"), "");
+}
+
+}  // namespace
+}  // namespace kelvanir
