@@ -1,0 +1,192 @@
+// Golden runs of the built program: each directory tests/golden/<case>/ is one whole run in a
+// fresh directory, and every output file is compared byte for byte with a hand-written file.
+//
+// A case directory holds:
+//   board.txt   the host records (support/board_file.h), built into USERS.DAT, MCONF.DAT,
+//               FAREA.DAT and, when it has access lines, USERS.SUP
+//   args        optional: the command-line arguments, one per line
+//   env         optional: NAME=value lines, the program's whole environment besides PATH
+//               (so COMSPEC is absent unless set here); a value "@name" becomes the absolute
+//               path of the case's file `name` in the run directory, made executable
+//   expected/   the outcome:
+//     <path>      each file other than the control files below is the notation
+//                 (support/notation.h) of the output file at <path> of the run directory
+//     stdout      notation of the exact standard output; without it, standard output must be
+//                 empty (the program writes nothing there but a fatal error report)
+//     absent      paths, one per line, that must not exist after the run
+//     unchanged   paths, one per line, of input files that must keep their bytes
+//   anything else (KELVAN.CFG, CALLERS.LOG, an earlier MSGALL.BBS or 1.BAK, a helper script,
+//               subdirectories) is copied byte for byte into the run directory.
+// Every run must end with exit status 0, and the host files must be unchanged by it.
+// gtest_discover_tests lists the cases when the test binary is built, so a new case directory
+// shows up as a test after the next build that relinks the binary.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/board_file.h"
+#include "support/notation.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace kelvanir::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path& goldenRoot() {
+  static const fs::path root = fs::path(KELVANIR_SOURCE_DIR) / "tests" / "golden";
+  return root;
+}
+
+std::vector<std::string> caseNames() {
+  std::vector<std::string> names;
+  std::error_code missing;
+  for (const auto& entry : fs::directory_iterator(goldenRoot(), missing)) {
+    if (entry.is_directory()) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The lines of a control file, without their line ends; blank lines are skipped.
+std::vector<std::string> controlLines(const fs::path& path, bool keepBlank = false) {
+  std::vector<std::string> lines;
+  if (!fileExists(path)) return lines;
+  const Bytes text = readFile(path);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == Bytes::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (keepBlank || !line.empty()) lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool isInputOnly(const fs::path& relative) {
+  const std::string first = relative.begin()->string();
+  return first == "board.txt" || first == "args" || first == "env" || first == "expected";
+}
+
+void copyInputs(const fs::path& caseDir, const fs::path& runDir) {
+  for (auto it = fs::recursive_directory_iterator(caseDir);
+       it != fs::recursive_directory_iterator(); ++it) {
+    const fs::path relative = fs::relative(it->path(), caseDir);
+    if (isInputOnly(relative)) {
+      if (it->is_directory()) it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_directory()) {
+      fs::create_directories(runDir / relative);
+    } else {
+      writeFile(runDir / relative, readFile(it->path()));
+    }
+  }
+}
+
+std::map<std::string, std::string> environmentOf(const fs::path& caseDir, const fs::path& runDir) {
+  std::map<std::string, std::string> environment;
+  for (const std::string& line : controlLines(caseDir / "env")) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) throw std::invalid_argument("env line without '=': " + line);
+    std::string value = line.substr(equals + 1);
+    if (!value.empty() && value.front() == '@') {
+      const fs::path helper = runDir / value.substr(1);
+      fs::permissions(helper, fs::perms::owner_exec | fs::perms::group_exec, fs::perm_options::add);
+      value = helper.string();
+    }
+    environment[line.substr(0, equals)] = value;
+  }
+  return environment;
+}
+
+// The files of expected/ that stand for output files, by path relative to expected/.
+std::vector<fs::path> expectedOutputs(const fs::path& expectedDir) {
+  std::vector<fs::path> outputs;
+  for (const auto& entry : fs::recursive_directory_iterator(expectedDir)) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path relative = fs::relative(entry.path(), expectedDir);
+    const std::string name = relative.string();
+    if (name == "stdout" || name == "absent" || name == "unchanged") continue;
+    outputs.push_back(relative);
+  }
+  std::sort(outputs.begin(), outputs.end());
+  return outputs;
+}
+
+class GoldenCase : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GoldenCase, OutputsMatch) {
+  const fs::path caseDir = goldenRoot() / GetParam();
+  const fs::path expectedDir = caseDir / "expected";
+  ASSERT_TRUE(fs::is_directory(expectedDir)) << "no expected/ in " << GetParam();
+
+  TempDir temp;
+  const fs::path runDir = temp.path() / "board";
+  fs::create_directories(runDir);
+  copyInputs(caseDir, runDir);
+
+  const auto hostFiles = fileExists(caseDir / "board.txt")
+                             ? buildBoardFiles(readFile(caseDir / "board.txt"))
+                             : std::map<fs::path, Bytes>{};
+  for (const auto& [path, bytes] : hostFiles) writeFile(runDir / path, bytes);
+
+  std::map<fs::path, Bytes> unchanged;
+  for (const std::string& path : controlLines(expectedDir / "unchanged")) {
+    ASSERT_TRUE(fileExists(runDir / path)) << "unchanged file is no input: " << path;
+    unchanged[path] = readFile(runDir / path);
+  }
+
+  const ProgramRun run =
+      runProgramIn(runDir, controlLines(caseDir / "args", true), environmentOf(caseDir, runDir));
+  EXPECT_EQ(run.exitStatus, 0);
+
+  const std::string expectedStdout = fileExists(expectedDir / "stdout")
+                                         ? decodeNotationFile(expectedDir / "stdout")
+                                         : std::string();
+  const std::string stdoutDifference = firstDifference(expectedStdout, run.standardOutput);
+  EXPECT_TRUE(stdoutDifference.empty())
+      << "standard output: " << stdoutDifference << "\nstandard error: " << run.standardError;
+
+  for (const fs::path& relative : expectedOutputs(expectedDir)) {
+    SCOPED_TRACE(relative.string());
+    if (!fileExists(runDir / relative)) {
+      ADD_FAILURE() << "missing output file " << relative;
+      continue;
+    }
+    EXPECT_EQ(
+        firstDifference(decodeNotationFile(expectedDir / relative), readFile(runDir / relative)),
+        "");
+  }
+  for (const std::string& path : controlLines(expectedDir / "absent")) {
+    EXPECT_FALSE(fileExists(runDir / path)) << path << " must not exist after the run";
+  }
+  for (const auto& [path, bytes] : unchanged) {
+    SCOPED_TRACE("unchanged " + path.string());
+    ASSERT_TRUE(fileExists(runDir / path)) << "removed by the run";
+    const std::string difference = firstDifference(bytes, readFile(runDir / path));
+    EXPECT_TRUE(difference.empty()) << difference;
+  }
+  for (const auto& [path, bytes] : hostFiles) {
+    SCOPED_TRACE("host file " + path.string());
+    ASSERT_TRUE(fileExists(runDir / path)) << "removed by the run";
+    const std::string difference = firstDifference(bytes, readFile(runDir / path));
+    EXPECT_TRUE(difference.empty()) << difference;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Golden, GoldenCase, ::testing::ValuesIn(caseNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param;
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenCase);
+
+}  // namespace
+}  // namespace kelvanir::testing
