@@ -1,0 +1,168 @@
+#include "lists/sorting.h"
+
+#include <gtest/gtest.h>
+
+#include "base/builtin_interpreter.h"
+#include "base/system_platform.h"
+#include "support/error_matchers.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+
+namespace kelvanir {
+namespace {
+
+using testing::crlfLines;
+using testing::fileExists;
+using testing::readFile;
+using testing::RecordingRunner;
+using testing::writeFile;
+
+using Commands = std::vector<std::string>;
+
+struct SortRun {
+  testing::TempDir dir;
+  std::unique_ptr<FileSystem> fs = makeSystemFileSystem();
+  std::vector<std::string> messages;
+  BuiltinInterpreter builtin{*fs, [this](std::string_view m) { messages.emplace_back(m); }};
+};
+
+TEST(SortingTest, OnlyExactlyOneSorts) {
+  for (const char* flag : {"0", "", "1 ", " 1", "yes", "01", "l"}) {
+    SCOPED_TRACE(flag);
+    SortRun run;
+    RecordingRunner runner;
+    writeFile("1.DAT", crlfLines({"b", "a"}));
+    sortNetworkLists(runner, *run.fs, flag, 1);
+    EXPECT_TRUE(runner.commands.empty());
+    EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
+  }
+}
+
+TEST(SortingTest, ThreeCommandsPerNetworkInOrder) {
+  SortRun run;
+  RecordingRunner runner([&](std::string_view command) { run.builtin.run(command); });
+  for (int k : {1, 2, 3, 10, 11, 12})
+    writeFile(std::to_string(k) + ".DAT", crlfLines({"b", "A", "a"}));
+  sortNetworkLists(runner, *run.fs, "1", 12);
+  Commands expected;
+  for (int k = 1; k <= 12; ++k) {
+    const std::string n = std::to_string(k);
+    if (k >= 4 && k <= 9) {  // no list file: the rename fails and the network is left alone
+      expected.push_back("RENAME " + n + ".DAT " + n + ".BAK");
+      continue;
+    }
+    expected.insert(expected.end(), {"RENAME " + n + ".DAT " + n + ".BAK",
+                                     "SORT <" + n + ".BAK >" + n + ".DAT", "DEL " + n + ".BAK"});
+  }
+  EXPECT_EQ(runner.commands, expected);
+  for (int k : {1, 2, 3, 10, 11, 12}) {
+    EXPECT_EQ(readFile(std::to_string(k) + ".DAT"), crlfLines({"A", "a", "b"}));
+    EXPECT_FALSE(fileExists(std::to_string(k) + ".BAK"));
+  }
+}
+
+TEST(SortingTest, NoNetworksRunNothing) {
+  SortRun run;
+  RecordingRunner runner;
+  sortNetworkLists(runner, *run.fs, "1", 0);
+  EXPECT_TRUE(runner.commands.empty());
+}
+
+TEST(SortingTest, AnInterpreterWithoutSortKeepsTheListComplete) {
+  SortRun run;
+  // It renames and deletes like the DOS commands, and knows no SORT: the output redirection
+  // still empties the list file.
+  RecordingRunner runner([&](std::string_view command) {
+    if (command.starts_with("SORT")) {
+      writeFile("1.DAT", "");
+      return;
+    }
+    run.builtin.run(command);
+  });
+  writeFile("1.DAT", crlfLines({"b", "a"}));
+  sortNetworkLists(runner, *run.fs, "1", 1);
+  EXPECT_EQ(runner.commands, (Commands{"RENAME 1.DAT 1.BAK", "SORT <1.BAK >1.DAT"}));
+  EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
+  EXPECT_FALSE(fileExists("1.BAK"));
+}
+
+TEST(SortingTest, AnInterpreterThatCannotRenameLeavesTheListAlone) {
+  SortRun run;
+  RecordingRunner runner;  // does nothing at all
+  writeFile("1.DAT", crlfLines({"b", "a"}));
+  sortNetworkLists(runner, *run.fs, "1", 1);
+  EXPECT_EQ(runner.commands, (Commands{"RENAME 1.DAT 1.BAK"}));
+  EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
+}
+
+TEST(SortingTest, AStaleBackupIsRemovedAndTheFreshListSorted) {
+  SortRun run;
+  RecordingRunner runner([&](std::string_view command) { run.builtin.run(command); });
+  writeFile("1.DAT", crlfLines({"new b", "new a"}));
+  writeFile("1.BAK", crlfLines({"stale"}));
+  sortNetworkLists(runner, *run.fs, "1", 1);
+  EXPECT_EQ(readFile("1.DAT"), crlfLines({"new a", "new b"}));
+  EXPECT_FALSE(fileExists("1.BAK"));
+  EXPECT_TRUE(run.messages.empty());
+}
+
+TEST(SortingTest, ASortThatLosesLinesIsUndone) {
+  SortRun run;
+  RecordingRunner runner([&](std::string_view command) {
+    if (command.starts_with("SORT")) {
+      writeFile("1.DAT", crlfLines({"a"}));
+      return;
+    }
+    run.builtin.run(command);
+  });
+  writeFile("1.DAT", crlfLines({"b", "a"}));
+  sortNetworkLists(runner, *run.fs, "1", 1);
+  EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
+  EXPECT_FALSE(fileExists("1.BAK"));
+}
+
+TEST(SortingTest, AnInterpreterThatDeletesTheBackupKeepsItsResult) {
+  SortRun run;
+  RecordingRunner runner([&](std::string_view command) {
+    run.builtin.run(command);
+    if (command.starts_with("SORT")) std::filesystem::remove("1.BAK");
+  });
+  writeFile("1.DAT", crlfLines({"b", "a"}));
+  sortNetworkLists(runner, *run.fs, "1", 1);
+  EXPECT_EQ(runner.commands, (Commands{"RENAME 1.DAT 1.BAK", "SORT <1.BAK >1.DAT"}));
+  EXPECT_EQ(readFile("1.DAT"), crlfLines({"a", "b"}));
+}
+
+TEST(SortingTest, OwnInterpreterOnAFullDiskKeepsTheList) {
+  testing::TempDir dir;
+  auto real = makeSystemFileSystem();
+  testing::FailingFileSystem fs(*real);
+  fs.failWrite["1.DAT"] = ErrorKind::diskFull;
+  std::vector<std::string> messages;
+  BuiltinInterpreter builtin(fs, [&](std::string_view m) { messages.emplace_back(m); });
+  writeFile("1.DAT", crlfLines({"b", "a"}));
+  sortNetworkLists(builtin, fs, "1", 1);
+  EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
+  EXPECT_FALSE(fileExists("1.BAK"));
+  EXPECT_EQ(messages, (std::vector<std::string>{"SORT: Disk full"}));
+}
+
+TEST(SortingTest, AnInterpreterThatCannotStartEndsTheRun) {
+  SortRun run;
+  auto interpreter = makeOutsideInterpreter("/nonexistent/COMMAND.COM");
+  writeFile("1.DAT", crlfLines({"b", "a"}));
+  EXPECT_RUN_ERROR(sortNetworkLists(*interpreter, *run.fs, "1", 1), ErrorKind::illegalFunctionCall,
+                   Location::startInterpreter);
+}
+
+TEST(RunCommandTest, CommandLengthLimit) {
+  RecordingRunner runner;
+  runCommand(runner, std::string(124, 'x'));
+  EXPECT_EQ(runner.commands.size(), 1u);
+  EXPECT_RUN_ERROR(runCommand(runner, std::string(125, 'x')), ErrorKind::illegalFunctionCall,
+                   Location::checkCommand);
+  EXPECT_EQ(runner.commands.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kelvanir
