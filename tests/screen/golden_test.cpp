@@ -6,17 +6,19 @@
 //               FAREA.DAT and, when it has access lines, USERS.SUP
 //   args        optional: the command-line arguments, one per line
 //   env         optional: NAME=value lines, the program's whole environment besides PATH
-//               (so COMSPEC is absent unless set here); a value "@name" becomes the absolute
-//               path of the case's file `name` in the run directory, made executable
+//               (so COMSPEC is absent unless set here); a value "@name" names a helper of
+//               tests/golden/_helpers/ (a stand-in command interpreter, say), which is copied
+//               into the run directory, made executable, and given by its absolute path
 //   expected/   the outcome:
 //     <path>      each file other than the control files below is the notation
 //                 (support/notation.h) of the output file at <path> of the run directory
 //     stdout      notation of the exact standard output; without it, standard output must be
-//                 empty (the program writes nothing there but a fatal error report)
+//                 empty (the program's own output there is only a fatal error report; an
+//                 outside command interpreter inherits it and prints there too)
 //     absent      paths, one per line, that must not exist after the run
 //     unchanged   paths, one per line, of input files that must keep their bytes
-//   anything else (KELVAN.CFG, CALLERS.LOG, an earlier MSGALL.BBS or 1.BAK, a helper script,
-//               subdirectories) is copied byte for byte into the run directory.
+//   anything else (KELVAN.CFG, CALLERS.LOG, an earlier MSGALL.BBS or 1.BAK, subdirectories)
+//               is copied byte for byte into the run directory.
 // Every run must end with exit status 0, and the host files must be unchanged by it.
 // gtest_discover_tests lists the cases when the test binary is built, so a new case directory
 // shows up as a test after the next build that relinks the binary.
@@ -47,7 +49,8 @@ std::vector<std::string> caseNames() {
   std::vector<std::string> names;
   std::error_code missing;
   for (const auto& entry : fs::directory_iterator(goldenRoot(), missing)) {
-    if (entry.is_directory()) names.push_back(entry.path().filename().string());
+    const std::string name = entry.path().filename().string();
+    if (entry.is_directory() && name.front() != '_') names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -91,6 +94,9 @@ void copyInputs(const fs::path& caseDir, const fs::path& runDir) {
   }
 }
 
+// The directory of helpers that cases share; being named with "_", it is no case itself.
+fs::path helperDir() { return goldenRoot() / "_helpers"; }
+
 std::map<std::string, std::string> environmentOf(const fs::path& caseDir, const fs::path& runDir) {
   std::map<std::string, std::string> environment;
   for (const std::string& line : controlLines(caseDir / "env")) {
@@ -99,7 +105,8 @@ std::map<std::string, std::string> environmentOf(const fs::path& caseDir, const 
     std::string value = line.substr(equals + 1);
     if (!value.empty() && value.front() == '@') {
       const fs::path helper = runDir / value.substr(1);
-      fs::permissions(helper, fs::perms::owner_exec | fs::perms::group_exec, fs::perm_options::add);
+      writeFile(helper, readFile(helperDir() / value.substr(1)));
+      fs::permissions(helper, fs::perms::owner_all, fs::perm_options::add);
       value = helper.string();
     }
     environment[line.substr(0, equals)] = value;
