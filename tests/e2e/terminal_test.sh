@@ -1,0 +1,208 @@
+#!/bin/bash
+# Runs kelvanir on a real terminal: a tmux pane of 80 x 25 on a private server, captured with
+# its attributes. Checks the banner and the panel a sysop sees after a normal run, the fatal
+# error report with its key prompt (the program waits, takes one key without echo and gives the
+# terminal back in its normal mode), the attributes left at their defaults after every run, and
+# that redirected output holds nothing but the report.
+#
+# Usage: terminal_test.sh PROGRAM SOURCE_DIR
+# Exit status: 0 when every check holds, 1 when one fails, 77 when tmux is not installed.
+
+set -u
+
+program=$(realpath "$1")
+source_dir=$2
+cells_script="$source_dir/tests/e2e/screen_cells.awk"
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIP: tmux is not installed"
+  exit 77
+fi
+
+work=$(mktemp -d)
+socket="kelvanir-e2e-$$"
+cleanup() {
+  tmux -L "$socket" kill-server >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# The pane: exactly 80 x 25 with no status line, and no message when its command ends, so that
+# the screen holds only what the program (and the checks' own probe) wrote.
+cat >"$work/tmux.conf" <<'EOF'
+set -g status off
+set -g remain-on-exit on
+set -g remain-on-exit-format ""
+set -g default-size 80x25
+EOF
+
+tmux_() {
+  env -i PATH="$PATH" HOME="$work" TERM=xterm LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+    tmux -u -L "$socket" -f "$work/tmux.conf" "$@"
+}
+
+# start_pane NAME DIRECTORY COMMAND...: runs COMMAND as the pane's own process.
+start_pane() {
+  local name=$1 dir=$2
+  shift 2
+  tmux_ new-session -d -s "$name" -x 80 -y 25 -c "$dir" "$@"
+}
+
+pane_dead() { [ "$(tmux_ display-message -p -t "$1" '#{pane_dead}')" = 1 ]; }
+
+# wait_until DESCRIPTION COMMAND...: polls against hangs only; never a measure of speed.
+wait_until() {
+  local what=$1
+  shift
+  local tries=0
+  until "$@"; do
+    tries=$((tries + 1))
+    if [ $tries -ge 600 ]; then
+      fail "timed out waiting for $what"
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
+# capture NAME FILE: the pane's 25 rows in the canonical form of screen_cells.awk.
+capture() {
+  tmux_ capture-pane -N -e -p -t "$1" | LC_ALL=C awk -f "$cells_script" >"$2"
+}
+
+screen_shows() { capture "$1" "$work/probe.txt" && grep -qF -- "$2" "$work/probe.txt"; }
+
+# expect_screen NAME FILE ROW:TEXT...: the captured screen must hold exactly these texts in
+# these rows (1 to 25) and nothing in every other row.
+expect_screen() {
+  local name=$1 actual=$2 row entry
+  shift 2
+  local -a rows=()
+  for ((row = 1; row <= 25; row++)); do rows[row]=""; done
+  for entry in "$@"; do rows[${entry%%:*}]=${entry#*:}; done
+  for ((row = 1; row <= 25; row++)); do printf '%s\n' "${rows[row]}"; done >"$work/expected.txt"
+  if ! cmp -s "$work/expected.txt" "$actual"; then
+    fail "$name: the screen differs (- expected, + shown)"
+    diff -u "$work/expected.txt" "$actual" | cat -v
+  fi
+}
+
+expect_file() {
+  local name=$1 expected=$2 actual=$3
+  if ! cmp -s "$expected" "$actual"; then
+    fail "$name: $actual differs from what is expected"
+    echo "expected:"; od -c "$expected" | head -20
+    echo "actual:"; od -c "$actual" 2>&1 | head -20
+  fi
+}
+
+# The mode flags of `stty -a`, one per line, so that "echo" and "-echo" are told apart.
+mode_flags() { tr ' ;' '\n\n' <"$1" | grep -E '^-?[a-z0-9]+$'; }
+
+expect_mode_on() {
+  local file=$1 flag
+  shift
+  for flag in "$@"; do
+    mode_flags "$file" | grep -qx -- "$flag" || fail "the terminal is left without $flag"
+  done
+}
+
+zeros() { head -c "$1" /dev/zero; }
+
+# A small board: one network, one user of level 20 and one conference that needs the level
+# test and the supplement test and allows aliases, so that the run marks steps 1, 2 and 3.
+make_board() {
+  local dir=$1
+  mkdir -p "$dir"
+  printf '%s\r\n' "Test board" "" "" "" "" "" "" "" "0" "" "" "" "" "" "" \
+    "EchoNet" "Echo Net" >"$dir/KELVAN.CFG"
+  # USERS.DAT: Name (31 bytes), Security at offset 133.
+  { printf 'SYSOP'; zeros 26; zeros 102; printf '\024\000'; zeros 121; } >"$dir/USERS.DAT"
+  # MCONF.DAT: Security 10, NetworkFlag 1, SupplementCheck 1, AliasFlag 1, Name, NetworkName.
+  { printf '\012\000\001\000'; zeros 6; printf '\001\000'; zeros 2; printf '\001\000'; zeros 4
+    printf 'Chatter'; zeros 34; printf 'ECHONET'; zeros 34; zeros 154; } >"$dir/MCONF.DAT"
+  # USERS.SUP: one user's record of 10 bytes (one conference, no file area), AccessFlag 1.
+  { zeros 2; printf '\001\000'; zeros 6; } >"$dir/USERS.SUP"
+  [ "$(wc -c <"$dir/USERS.DAT")" = 256 ] || fail "the board's USERS.DAT is not one record"
+  [ "$(wc -c <"$dir/MCONF.DAT")" = 256 ] || fail "the board's MCONF.DAT is not one record"
+}
+
+marker=$'\342\226\240' # U+25A0, the marker byte 254 of code page 437
+banner='{30;46} Kelvanir v3.0 {30;47} Brokemoor Software '
+report='File not found in module KLV      at address 1C4A:0110'
+prompt='Hit any key to return to system'
+# After each run the pane's command writes "*" at row 25, column 1: it shows the attributes that
+# the program left in force, which must be the defaults (no colour marker before it).
+probe='printf "\033[25;1H*"'
+
+# 1. A normal run: the banner, and the panel with step 4 current.
+make_board "$work/board"
+start_pane normal "$work/board" sh -c '"$0" /L; echo $? >../normal.status; '"$probe" "$program"
+if wait_until "the normal run to end" pane_dead normal; then
+  capture normal "$work/normal.txt"
+  expect_screen "normal run" "$work/normal.txt" \
+    "1:$banner" \
+    "3:{97;40}$marker{93;40} Reading MCONF.DAT" \
+    "4:{97;40}$marker{93;40} Reading USERS.SUP" \
+    "5:{97;40}$marker{93;40} Writing to .DAT file" \
+    "6:{91;40}$marker{93;40} Creating display screens" \
+    "25:*"
+  [ "$(cat "$work/normal.status")" = 0 ] || fail "the normal run's exit status is not 0"
+  [ -f "$work/board/MSGALL.BBS" ] || fail "the normal run wrote no MSGALL.BBS"
+fi
+
+# 2. A fatal error on the terminal (no KELVAN.CFG): the report and the key prompt in the
+# terminal's default colours, a wait for one key that is not echoed, and the terminal's normal
+# mode afterwards.
+mkdir -p "$work/empty"
+start_pane fatal "$work/empty" sh -c \
+  '"$0"; echo $? >../fatal.status; stty -a >../fatal.stty; '"$probe" "$program"
+if wait_until "the key prompt" screen_shows fatal "$prompt"; then
+  sleep 1
+  if pane_dead fatal; then
+    fail "the program did not wait for a key"
+  else
+    capture fatal "$work/waiting.txt"
+    expect_screen "waiting for a key" "$work/waiting.txt" \
+      "1:$banner" "3:$report" "5:$prompt"
+    tmux_ send-keys -t fatal x
+    if wait_until "the program to end after one key" pane_dead fatal; then
+      capture fatal "$work/fatal.txt"
+      expect_screen "after the key" "$work/fatal.txt" \
+        "1:$banner" "3:$report" "5:$prompt" "25:*"
+      [ "$(cat "$work/fatal.status")" = 0 ] || fail "the fatal run's exit status is not 0"
+      expect_mode_on "$work/fatal.stty" icanon echo isig
+    fi
+  fi
+fi
+
+# 3. Output redirected to a file, input still the terminal: no banner, no panel, no escape
+# sequence and no key prompt; a fatal run's file holds the report's bytes and nothing else.
+mkdir -p "$work/redirected"
+make_board "$work/redirected/board"
+mkdir -p "$work/redirected/empty"
+start_pane redirected "$work/redirected" sh -c \
+  'cd board && "$0" /L >../normal.out; echo $? >../normal.status
+   cd ../empty && "$0" >../fatal.out; echo $? >../fatal.status; '"$probe" "$program"
+if wait_until "the redirected runs to end without a key" pane_dead redirected; then
+  capture redirected "$work/redirected.txt"
+  expect_screen "redirected runs" "$work/redirected.txt" "25:*"
+  : >"$work/nothing"
+  expect_file "redirected normal run" "$work/nothing" "$work/redirected/normal.out"
+  printf '\r\n%s\r\n' "$report" >"$work/report.bin"
+  expect_file "redirected fatal run" "$work/report.bin" "$work/redirected/fatal.out"
+  [ "$(cat "$work/redirected/normal.status")" = 0 ] || fail "redirected normal run: status not 0"
+  [ "$(cat "$work/redirected/fatal.status")" = 0 ] || fail "redirected fatal run: status not 0"
+fi
+
+if [ $failures -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all terminal checks passed"
