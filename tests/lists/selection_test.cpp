@@ -187,6 +187,27 @@ TEST(SelectionTest, ABrokenRecordEndsTheRunAfterTheLinesBeforeIt) {
   EXPECT_EQ(run.steps.size(), 299u * 2 + 1);
 }
 
+TEST(SelectionTest, AnUnreadableRecordFailsWhenTheScanReachesIt) {
+  testing::TempDir dir;
+  auto real = makeSystemFileSystem();
+  testing::FailingFileSystem fs(*real);
+  std::vector<std::string> conferences;
+  for (int c = 1; c <= 400; ++c)
+    conferences.push_back(Conference().name("c" + std::to_string(c)).network("NET").bytes());
+  writeFile("MCONF.DAT", joinRecords(conferences));
+  fs.failReadFrom["MCONF.DAT"] = 256 * 299 + 100;  // inside record 300
+  Configuration configuration;
+  configuration.networks = {{"NET", "Net"}};
+  std::vector<int> steps;
+  EXPECT_RUN_ERROR(
+      selectConferences(fs, configuration, Caller{1, 0}, [&](int step) { steps.push_back(step); }),
+      ErrorKind::deviceIoError, Location::readConferences);
+  std::vector<std::string> lines;
+  for (int c = 1; c < 300; ++c) lines.push_back(entry("c" + std::to_string(c), c));
+  EXPECT_EQ(readFile("1.DAT"), crlfLines(lines));
+  EXPECT_EQ(steps.size(), 299u * 2 + 1);  // record 300's step 1 is marked before it is read
+}
+
 TEST(SelectionTest, ListFileThatCannotBeCreated) {
   testing::TempDir dir;
   auto real = makeSystemFileSystem();

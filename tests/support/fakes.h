@@ -29,7 +29,9 @@ class RecordingRunner final : public CommandRunner {
 };
 
 // The real file system, except that opening a path named in `failOpen` fails with its kind,
-// and writes to files opened from a path named in `failWrite` fail with its kind.
+// writes to files opened from a path named in `failWrite` fail with its kind, and reads of
+// files opened from a path named in `failReadFrom` fail with "Device I/O error" whenever they
+// reach the byte offset given there.
 class FailingFileSystem final : public FileSystem {
  public:
   explicit FailingFileSystem(FileSystem& real) : real_(real) {}
@@ -44,6 +46,7 @@ class FailingFileSystem final : public FileSystem {
 
   std::map<std::string, ErrorKind, std::less<>> failOpen;
   std::map<std::string, ErrorKind, std::less<>> failWrite;
+  std::map<std::string, std::uint64_t, std::less<>> failReadFrom;
   std::vector<std::string> opened;  // every path opened, in order
 
  private:
