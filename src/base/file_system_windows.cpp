@@ -1,0 +1,253 @@
+// The Windows file system: DOS paths are the system's own, every file is shared with the other
+// programs of the board (another node's BBS keeps its host files open), and the system's error
+// codes are mapped to the failure kinds of the fatal error report.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "base/system_platform.h"
+
+namespace kelvanir {
+namespace {
+
+// The largest piece handed to one ReadFile or WriteFile, whose counts are 32-bit.
+constexpr std::size_t kMaxPiece = std::size_t{1} << 30;
+
+ErrorKind commonFailure(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+      return ErrorKind::fileNotFound;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_DIRECTORY:
+      return ErrorKind::pathNotFound;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_INVALID_ACCESS:
+    case ERROR_INVALID_HANDLE:
+    case ERROR_NOT_SAME_DEVICE:
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+      return ErrorKind::pathFileAccessError;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_DRIVE_LOCKED:
+    case ERROR_NETWORK_ACCESS_DENIED:
+      return ErrorKind::permissionDenied;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_FILE_TOO_LARGE:
+      return ErrorKind::diskFull;
+    case ERROR_CANNOT_MAKE:
+      return ErrorKind::tooManyFiles;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ErrorKind::badFileName;
+    case ERROR_NOT_READY:
+    case ERROR_BAD_UNIT:
+    case ERROR_DEV_NOT_EXIST:
+      return ErrorKind::diskNotReady;
+    case ERROR_WRONG_DISK:
+    case ERROR_NOT_DOS_DISK:
+    case ERROR_UNRECOGNIZED_MEDIA:
+      return ErrorKind::diskMediaError;
+    case ERROR_WRITE_FAULT:
+      return ErrorKind::deviceFault;
+    case ERROR_CRC:
+    case ERROR_SEEK:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_READ_FAULT:
+    case ERROR_GEN_FAILURE:
+    case ERROR_IO_DEVICE:
+    case ERROR_BAD_COMMAND:
+    case ERROR_BAD_LENGTH:
+      return ErrorKind::deviceIoError;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ErrorKind::outOfMemory;
+    default:
+      return ErrorKind::unprintable;
+  }
+}
+
+ErrorKind openFailure(DWORD error, OpenWay way) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+      // The ways that create cannot miss the file itself, only the directory it goes into.
+      return way == OpenWay::textInput ? ErrorKind::fileNotFound : ErrorKind::pathNotFound;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      if (way == OpenWay::textInput) return ErrorKind::fileNotFound;
+      if (way == OpenWay::textOutput) return ErrorKind::tooManyFiles;
+      return ErrorKind::pathFileAccessError;
+    default: {
+      const ErrorKind kind = commonFailure(error);
+      if (kind != ErrorKind::unprintable) return kind;
+      return way == OpenWay::textInput ? ErrorKind::fileNotFound : ErrorKind::pathFileAccessError;
+    }
+  }
+}
+
+OVERLAPPED at(std::uint64_t offset) {
+  OVERLAPPED position{};
+  position.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+  position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return position;
+}
+
+// Reads and writes name their offsets, so that reading a record file never moves where the
+// next write goes.
+class WindowsFile final : public File {
+ public:
+  explicit WindowsFile(HANDLE handle) : handle_(handle) {}
+  ~WindowsFile() override { close(); }
+  WindowsFile(const WindowsFile&) = delete;
+  WindowsFile& operator=(const WindowsFile&) = delete;
+
+  IoResult<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    if (handle_ == INVALID_HANDLE_VALUE) return {0, ErrorKind::pathFileAccessError};
+    std::size_t done = 0;
+    while (done < out.size()) {
+      const DWORD want = static_cast<DWORD>(std::min(out.size() - done, kMaxPiece));
+      OVERLAPPED position = at(offset + done);
+      DWORD got = 0;
+      if (!::ReadFile(handle_, out.data() + done, want, &got, &position)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_HANDLE_EOF) break;
+        const ErrorKind kind = commonFailure(error);
+        return {done, kind == ErrorKind::unprintable ? ErrorKind::deviceIoError : kind};
+      }
+      if (got == 0) break;
+      done += got;
+    }
+    return {done, ErrorKind::none};
+  }
+
+  ErrorKind write(std::span<const std::uint8_t> bytes) override {
+    if (handle_ == INVALID_HANDLE_VALUE) return ErrorKind::pathFileAccessError;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const DWORD want = static_cast<DWORD>(std::min(bytes.size() - done, kMaxPiece));
+      OVERLAPPED position = at(writeOffset_);
+      DWORD put = 0;
+      if (!::WriteFile(handle_, bytes.data() + done, want, &put, &position)) {
+        const ErrorKind kind = commonFailure(::GetLastError());
+        return kind == ErrorKind::unprintable ? ErrorKind::deviceFault : kind;
+      }
+      if (put == 0) return ErrorKind::diskFull;
+      done += put;
+      writeOffset_ += put;
+    }
+    return ErrorKind::none;
+  }
+
+  IoResult<std::uint64_t> length() override {
+    LARGE_INTEGER size{};
+    if (handle_ == INVALID_HANDLE_VALUE || !::GetFileSizeEx(handle_, &size)) {
+      const ErrorKind kind = commonFailure(::GetLastError());
+      return {0, kind == ErrorKind::unprintable ? ErrorKind::pathFileAccessError : kind};
+    }
+    return {static_cast<std::uint64_t>(size.QuadPart), ErrorKind::none};
+  }
+
+  ErrorKind close() override {
+    if (handle_ == INVALID_HANDLE_VALUE) return ErrorKind::none;
+    const HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    if (!::CloseHandle(handle)) {
+      const ErrorKind kind = commonFailure(::GetLastError());
+      return kind == ErrorKind::unprintable ? ErrorKind::deviceIoError : kind;
+    }
+    return ErrorKind::none;
+  }
+
+ private:
+  HANDLE handle_;
+  std::uint64_t writeOffset_ = 0;
+};
+
+bool isDirectoryHandle(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  return ::GetFileInformationByHandle(handle, &info) &&
+         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+class WindowsFileSystem final : public FileSystem {
+ public:
+  IoResult<std::unique_ptr<File>> open(std::string_view dosPath, OpenWay way) override {
+    const std::string path = systemPath(dosPath);
+    // The text files are the program's own list files and display screen (and the
+    // configuration and caller log it only reads), which other programs may also remove or
+    // rename while they are open; the record files are the host BBS's own.
+    const DWORD sharing =
+        FILE_SHARE_READ | FILE_SHARE_WRITE | (way == OpenWay::recordFile ? 0 : FILE_SHARE_DELETE);
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    DWORD firstError = ERROR_SUCCESS;
+    const auto attempt = [&](DWORD access, DWORD disposition) {
+      if (handle != INVALID_HANDLE_VALUE) return;
+      handle = ::CreateFileA(path.c_str(), access, sharing, nullptr, disposition,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (handle == INVALID_HANDLE_VALUE && firstError == ERROR_SUCCESS) {
+        firstError = ::GetLastError();
+      }
+    };
+    switch (way) {
+      case OpenWay::textInput:
+        attempt(GENERIC_READ, OPEN_EXISTING);
+        break;
+      case OpenWay::textOutput:
+        attempt(GENERIC_WRITE, CREATE_ALWAYS);
+        break;
+      case OpenWay::recordFile:
+        attempt(GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+        attempt(GENERIC_WRITE, OPEN_ALWAYS);
+        attempt(GENERIC_READ, OPEN_EXISTING);
+        break;
+    }
+    if (handle == INVALID_HANDLE_VALUE) return {nullptr, openFailure(firstError, way)};
+    if (isDirectoryHandle(handle)) {
+      ::CloseHandle(handle);
+      return {nullptr, ErrorKind::pathFileAccessError};
+    }
+    return {std::make_unique<WindowsFile>(handle), ErrorKind::none};
+  }
+
+  std::optional<std::uint64_t> fileSize(std::string_view dosPath) override {
+    const std::string path = systemPath(dosPath);
+    WIN32_FILE_ATTRIBUTE_DATA info{};
+    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return std::nullopt;
+    }
+    return (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  }
+
+  ErrorKind rename(std::string_view from, std::string_view to) override {
+    const std::string source = systemPath(from);
+    const std::string target = systemPath(to);
+    if (::GetFileAttributesA(source.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      const DWORD error = ::GetLastError();
+      return error == ERROR_FILE_NOT_FOUND ? ErrorKind::fileNotFound : commonFailure(error);
+    }
+    // Without MOVEFILE_REPLACE_EXISTING an existing target makes the rename fail, as RENAME
+    // does.
+    if (!::MoveFileExA(source.c_str(), target.c_str(), 0)) return commonFailure(::GetLastError());
+    return ErrorKind::none;
+  }
+
+  ErrorKind remove(std::string_view dosPath) override {
+    const std::string path = systemPath(dosPath);
+    if (!::DeleteFileA(path.c_str())) return commonFailure(::GetLastError());
+    return ErrorKind::none;
+  }
+};
+
+}  // namespace
+
+std::string systemPath(std::string_view dosPath) { return std::string(dosPath); }
+
+std::unique_ptr<FileSystem> makeSystemFileSystem() { return std::make_unique<WindowsFileSystem>(); }
+
+}  // namespace kelvanir
