@@ -1,0 +1,59 @@
+// Stand-ins the harnesses share: a file held in memory, a file system that serves a few files
+// from memory, and a console that draws nothing.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/console.h"
+#include "base/file_system.h"
+
+namespace kelvanir::fuzzing {
+
+// A read-only file over bytes that outlive it.
+class MemoryFile final : public File {
+ public:
+  explicit MemoryFile(std::string_view bytes) : bytes_(bytes) {}
+  IoResult<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
+  ErrorKind write(std::span<const std::uint8_t>) override { return ErrorKind::diskFull; }
+  IoResult<std::uint64_t> length() override { return {bytes_.size(), ErrorKind::none}; }
+  ErrorKind close() override { return ErrorKind::none; }
+
+ private:
+  std::string_view bytes_;
+};
+
+// Serves the files in `files` for reading; everything else does not exist.
+class MemoryFileSystem final : public FileSystem {
+ public:
+  IoResult<std::unique_ptr<File>> open(std::string_view path, OpenWay way) override;
+  std::optional<std::uint64_t> fileSize(std::string_view path) override;
+  ErrorKind rename(std::string_view, std::string_view) override { return ErrorKind::fileNotFound; }
+  ErrorKind remove(std::string_view) override { return ErrorKind::fileNotFound; }
+
+  std::map<std::string, std::string, std::less<>> files;
+};
+
+class NullConsole final : public Console {
+ public:
+  void clearScreen() override {}
+  void moveCursor(int, int) override {}
+  void setColours(int, int) override {}
+  void setForeground(int) override {}
+  void writeText(std::string_view) override {}
+  void endLine() override {}
+  void present() override {}
+  void writeReport(std::string_view) override {}
+  bool canWaitForKey() override { return false; }
+  void waitForKey() override {}
+  void restoreDefaults() override {}
+};
+
+// Ends the process with a message that libFuzzer reports as a crash.
+[[noreturn]] void fail(std::string_view what);
+
+}  // namespace kelvanir::fuzzing

@@ -1,0 +1,61 @@
+// The text-line reader on any bytes and any read-block size: the lines must not depend on where
+// the blocks split the data, no line may exceed 32,767 bytes, and a failure may only be "Out of
+// string space". The first byte chooses the block size; the rest is the file.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/run_error.h"
+#include "base/text_input.h"
+#include "fuzz_support.h"
+
+namespace {
+
+using kelvanir::ErrorKind;
+using kelvanir::RunError;
+
+struct Reading {
+  std::vector<std::string> lines;
+  ErrorKind failure = ErrorKind::none;
+};
+
+Reading readAll(std::string_view bytes, std::size_t blockSize) {
+  Reading reading;
+  kelvanir::TextInput input(std::make_unique<kelvanir::fuzzing::MemoryFile>(bytes),
+                            kelvanir::Location::readConfiguration, blockSize);
+  try {
+    while (!input.atEndOfText()) {
+      reading.lines.push_back(input.readTextLine());
+      if (reading.lines.back().size() > 32767) kelvanir::fuzzing::fail("line over 32,767 bytes");
+      if (reading.lines.size() > bytes.size()) kelvanir::fuzzing::fail("more lines than bytes");
+    }
+    // Past the end, a further read is "Input past end of file".
+    try {
+      input.readTextLine();
+      kelvanir::fuzzing::fail("a read past the end returned a line");
+    } catch (const RunError& error) {
+      if (error.kind() != ErrorKind::inputPastEndOfFile) kelvanir::fuzzing::fail("wrong end kind");
+    }
+  } catch (const RunError& error) {
+    reading.failure = error.kind();
+    if (reading.failure != ErrorKind::outOfStringSpace) kelvanir::fuzzing::fail("unexpected kind");
+  }
+  input.close();
+  return reading;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t blockSize = data[0] == 0 ? 1 : data[0];
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  const Reading chosen = readAll(bytes, blockSize);
+  const Reading whole = readAll(bytes, bytes.size() + 1);
+  if (chosen.lines != whole.lines || chosen.failure != whole.failure) {
+    kelvanir::fuzzing::fail("the lines depend on the block size");
+  }
+  return 0;
+}
