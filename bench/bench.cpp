@@ -1,0 +1,362 @@
+// The benchmark driver. Boards of 1,000 to 8,000 conferences and one large board are generated
+// once (into a reusable folder) and then:
+//   program/<board>       the built program as a child process, output to /dev/null, no COMSPEC
+//                         (so its own interpreter sorts); wall time and peak resident memory
+//   program_pty/<board>   the same under `script -qc`, standard output a pseudo-terminal, so
+//                         the panel is drawn; script_overhead is `script -qc true` alone
+//   baseline/<board>      a process that only reads the input bytes the run needs, once, and
+//                         writes as many bytes as the run's outputs
+//   phases/<board>        the phase operations that the driver calls, called in-process in the
+//                         same order, each timed on its own (counters, in milliseconds)
+//   supplement_checks/<board>  only the USERS.SUP opens, reads and closes of the scan
+// Options besides Google Benchmark's: --boards=DIR (default: a folder in the system's
+// temporary directory), --quick (the large board only).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/builtin_interpreter.h"
+#include "base/console.h"
+#include "base/system_platform.h"
+#include "bbsdata/caller.h"
+#include "bbsdata/supplement.h"
+#include "board.h"
+#include "config/configuration.h"
+#include "driver/panel.h"
+#include "lists/selection.h"
+#include "lists/sorting.h"
+#include "screen/display_screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kelvanir::bench::BoardShape;
+using Clock = std::chrono::steady_clock;
+
+struct Board {
+  std::string name;
+  BoardShape shape;
+  fs::path directory;
+};
+
+struct ChildRun {
+  double seconds = 0;
+  long maxRssKiB = 0;
+  int status = -1;
+};
+
+// Runs `argv` in `directory` with standard input from /dev/null, standard output and error to
+// /dev/null, and only PATH (and a UTF-8 locale) in the environment, so no COMSPEC.
+ChildRun runChild(const fs::path& directory, const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  char path[] = "PATH=/usr/bin:/bin";
+  char lang[] = "LANG=C.UTF-8";
+  char term[] = "TERM=xterm";
+  char* env[] = {path, lang, term, nullptr};
+  const auto start = Clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execve(args[0], args.data(), env);
+    ::_exit(127);
+  }
+  ChildRun run;
+  struct rusage usage;
+  ::wait4(pid, &run.status, 0, &usage);
+  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  run.maxRssKiB = usage.ru_maxrss;
+  return run;
+}
+
+// Results kept for the summary of the targets: the mean wall time and the peak memory.
+struct Result {
+  double seconds = 0;
+  long maxRssKiB = 0;
+};
+std::map<std::string, Result>& results() {
+  static std::map<std::string, Result> all;
+  return all;
+}
+
+void measureChild(benchmark::State& state, const std::string& key, const fs::path& directory,
+                  const std::vector<std::string>& argv) {
+  double total = 0;
+  long peak = 0;
+  for (auto _ : state) {
+    const ChildRun run = runChild(directory, argv);
+    if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
+      state.SkipWithError(("child failed: " + argv[0]).c_str());
+      return;
+    }
+    state.SetIterationTime(run.seconds);
+    total += run.seconds;
+    peak = std::max(peak, run.maxRssKiB);
+  }
+  state.counters["maxrss_KiB"] = static_cast<double>(peak);
+  results()[key] = {total / static_cast<double>(state.iterations()), peak};
+}
+
+std::vector<std::string> programArgs() { return {KELVANIR_PROGRAM}; }
+
+// What a run reads and writes, for the baseline: every input it reads whole, the caller's
+// USERS.SUP record, and outputs of the sizes the program's last run left.
+std::vector<std::string> baselineArgs(const Board& board) {
+  const BoardShape& s = board.shape;
+  const std::int64_t length = s.supplementLength();
+  std::vector<std::string> args = {
+      KELVANIR_BASELINE,   "r:KELVAN.CFG",
+      "r:BBS/CALLERS.LOG", "p:BBS/USERS.DAT:0:" + std::to_string(256 * s.caller()),
+      "r:BBS/MCONF.DAT",   "s:BBS/FAREA.DAT"};
+  if (s.supplementPercent > 0) {
+    args.push_back("p:BBS/USERS.SUP:" + std::to_string(length * (s.caller() - 1)) + ":" +
+                   std::to_string(length));
+  }
+  for (std::int64_t k = 1; k <= s.networks; ++k) {
+    const std::string list = std::to_string(k) + ".DAT";
+    args.push_back("w:" + std::to_string(k) +
+                   ".OUT:" + std::to_string(fs::file_size(board.directory / list)));
+  }
+  args.push_back("w:MSGALL.OUT:" + std::to_string(fs::file_size(board.directory / "MSGALL.BBS")));
+  return args;
+}
+
+class NullConsole final : public kelvanir::Console {
+ public:
+  void clearScreen() override {}
+  void moveCursor(int, int) override {}
+  void setColours(int, int) override {}
+  void setForeground(int) override {}
+  void writeText(std::string_view) override {}
+  void endLine() override {}
+  void present() override {}
+  void writeReport(std::string_view) override {}
+  bool canWaitForKey() override { return false; }
+  void waitForKey() override {}
+  void restoreDefaults() override {}
+};
+
+class InDirectory {
+ public:
+  explicit InDirectory(const fs::path& directory) : previous_(fs::current_path()) {
+    fs::current_path(directory);
+  }
+  ~InDirectory() { fs::current_path(previous_); }
+
+ private:
+  fs::path previous_;
+};
+
+double since(Clock::time_point& mark) {
+  const auto now = Clock::now();
+  const double ms = std::chrono::duration<double, std::milli>(now - mark).count();
+  mark = now;
+  return ms;
+}
+
+// The phases of a run, called as the driver calls them, each timed.
+void measurePhases(benchmark::State& state, const Board& board) {
+  const InDirectory inside(board.directory);
+  auto fileSystem = kelvanir::makeSystemFileSystem();
+  kelvanir::FileSystem& fsys = *fileSystem;
+  NullConsole console;
+  kelvanir::BuiltinInterpreter interpreter(fsys, [](std::string_view) {});
+  std::map<std::string, double> totals;
+  for (auto _ : state) {
+    auto mark = Clock::now();
+    kelvanir::showBanner(console);
+    const kelvanir::Configuration configuration = kelvanir::loadConfiguration(fsys);
+    totals["1_config_ms"] += since(mark);
+    benchmark::DoNotOptimize(kelvanir::findCallerName(fsys, configuration.settings));
+    const double logMs = since(mark);
+    totals["2_caller_log_ms"] += logMs;
+    const kelvanir::Caller caller = kelvanir::identifyCaller(fsys, configuration.settings, false);
+    totals["3_user_scan_ms"] += since(mark) - logMs;  // identifyCaller reads the log again
+    const auto entryCount = kelvanir::selectConferences(
+        fsys, configuration, caller, [&console](int step) { kelvanir::markStep(console, step); });
+    totals["4_selection_ms"] += since(mark);
+    const std::int64_t pageTotal = kelvanir::countDisplayPages(entryCount);
+    kelvanir::sortNetworkLists(interpreter, fsys, configuration.settings.sortFlag,
+                               configuration.networks.size());
+    totals["5_sorting_ms"] += since(mark);
+    kelvanir::markStep(console, 4);
+    kelvanir::writeDisplayScreen(fsys, configuration, pageTotal);
+    kelvanir::finishPanel(console);
+    totals["6_screen_ms"] += since(mark);
+  }
+  for (const auto& [name, total] : totals) {
+    state.counters[name] = total / static_cast<double>(state.iterations());
+  }
+}
+
+// Only the supplement checks of the scan: one open, read and close of USERS.SUP per
+// conference that asks for it, as the scan does them.
+void measureSupplementChecks(benchmark::State& state, const Board& board) {
+  const InDirectory inside(board.directory);
+  auto fileSystem = kelvanir::makeSystemFileSystem();
+  kelvanir::SupplementLayout layout{board.shape.conferences, board.shape.fileAreas};
+  const std::int64_t checks = board.shape.conferences * board.shape.supplementPercent / 100;
+  for (auto _ : state) {
+    for (std::int64_t c = 1; c <= checks; ++c) {
+      benchmark::DoNotOptimize(
+          kelvanir::readAccessFlag(*fileSystem, "BBS\\", layout, board.shape.caller(), c));
+    }
+  }
+  state.counters["checks"] = static_cast<double>(checks);
+}
+
+std::string programOnPty() { return std::string(KELVANIR_PROGRAM); }
+
+void printSummary(const std::vector<Board>& boards) {
+  auto& r = results();
+  std::printf("\nSummary (mean wall time per run, peak resident memory of the child)\n");
+  std::printf("%-8s %12s %12s %12s %10s\n", "board", "program ms", "baseline ms", "ratio",
+              "maxrss KiB");
+  for (const Board& board : boards) {
+    const auto p = r.find("program/" + board.name);
+    const auto b = r.find("baseline/" + board.name);
+    if (p == r.end() || b == r.end()) continue;
+    std::printf("%-8s %12.2f %12.2f %12.2f %10ld\n", board.name.c_str(), p->second.seconds * 1e3,
+                b->second.seconds * 1e3, p->second.seconds / b->second.seconds,
+                p->second.maxRssKiB);
+  }
+  const auto small = r.find("program/1000");
+  const auto big = r.find("program/8000");
+  if (small != r.end() && big != r.end()) {
+    std::printf("time at 8000 / time at 1000: %.2f (target at most 10)\n",
+                big->second.seconds / small->second.seconds);
+  }
+  const auto large = r.find("program/large");
+  const auto base = r.find("baseline/large");
+  if (large != r.end() && base != r.end()) {
+    std::printf(
+        "large board / baseline: %.2f (target at most 1.5); peak memory %.2f MiB (target at most "
+        "8)\n",
+        large->second.seconds / base->second.seconds, large->second.maxRssKiB / 1024.0);
+  }
+  const auto pty = r.find("program_pty/large");
+  const auto script = r.find("script_overhead");
+  if (pty != r.end() && script != r.end() && large != r.end()) {
+    std::printf(
+        "panel on a pseudo-terminal, large board: %.2f ms more than redirected (script itself %.2f "
+        "ms)\n",
+        (pty->second.seconds - script->second.seconds - large->second.seconds) * 1e3,
+        script->second.seconds * 1e3);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path boardRoot = fs::temp_directory_path() / "kelvanir-bench-boards";
+  bool quick = false;
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.starts_with("--boards=")) {
+      boardRoot = std::string(arg.substr(9));
+    } else if (arg == "--quick") {
+      quick = true;
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  int restCount = static_cast<int>(rest.size());
+  benchmark::Initialize(&restCount, rest.data());
+
+  std::vector<Board> boards;
+  if (!quick) {
+    for (const std::int64_t conferences : {1000, 2000, 4000, 8000}) {
+      BoardShape shape;
+      shape.conferences = conferences;
+      boards.push_back(
+          {std::to_string(conferences), shape, boardRoot / std::to_string(conferences)});
+    }
+  }
+  BoardShape large;
+  large.conferences = 3000;
+  large.networks = 20;
+  large.users = 50000;
+  large.logLines = 200000;
+  large.supplementPercent = 100;
+  large.fileAreas = 100;
+  large.sorting = true;
+  boards.push_back({"large", large, boardRoot / "large"});
+
+  for (Board& board : boards) {
+    kelvanir::bench::ensureBoard(board.directory, board.shape);
+    board.directory = fs::absolute(board.directory);
+    // One run first, so that the baseline knows the sizes of the outputs.
+    const ChildRun first = runChild(board.directory, programArgs());
+    if (!WIFEXITED(first.status) || WEXITSTATUS(first.status) != 0) {
+      std::fprintf(stderr, "the program failed on board %s\n", board.name.c_str());
+      return 1;
+    }
+  }
+
+  for (const Board& board : boards) {
+    const std::string key = "program/" + board.name;
+    benchmark::RegisterBenchmark(key.c_str(),
+                                 [key, board](benchmark::State& state) {
+                                   measureChild(state, key, board.directory, programArgs());
+                                 })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    const std::string baseKey = "baseline/" + board.name;
+    const auto args = baselineArgs(board);
+    benchmark::RegisterBenchmark(baseKey.c_str(),
+                                 [baseKey, board, args](benchmark::State& state) {
+                                   measureChild(state, baseKey, board.directory, args);
+                                 })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("phases/" + board.name).c_str(), [board](
+                                                                       benchmark::State& state) {
+      measurePhases(state, board);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        ("supplement_checks/" + board.name).c_str(),
+        [board](benchmark::State& state) { measureSupplementChecks(state, board); })
+        ->Unit(benchmark::kMillisecond);
+  }
+  const Board& largeBoard = boards.back();
+  const std::string ptyKey = "program_pty/" + largeBoard.name;
+  benchmark::RegisterBenchmark(ptyKey.c_str(),
+                               [ptyKey, largeBoard](benchmark::State& state) {
+                                 measureChild(
+                                     state, ptyKey, largeBoard.directory,
+                                     {"/usr/bin/script", "-qec", programOnPty(), "/dev/null"});
+                               })
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("script_overhead",
+                               [largeBoard](benchmark::State& state) {
+                                 measureChild(
+                                     state, "script_overhead", largeBoard.directory,
+                                     {"/usr/bin/script", "-qec", "/bin/true", "/dev/null"});
+                               })
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  printSummary(boards);
+  return 0;
+}
