@@ -1,0 +1,211 @@
+// The Windows file system: paths as given, errors by way of opening, sharing with the other
+// programs of the board, 64-bit offsets and renames that never replace a file.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <winioctl.h>
+
+#include <filesystem>
+
+#include "base/system_platform.h"
+#include "support/temp_dir.h"
+
+namespace kelvanir {
+namespace {
+
+using testing::fileExists;
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+// A handle of "another program" on a file, closed when it goes.
+class OtherProgram {
+ public:
+  OtherProgram(const char* path, DWORD access, DWORD sharing, DWORD disposition = OPEN_EXISTING)
+      : handle_(::CreateFileA(path, access, sharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                              nullptr)) {}
+  ~OtherProgram() {
+    if (isOpen()) ::CloseHandle(handle_);
+  }
+  OtherProgram(const OtherProgram&) = delete;
+  OtherProgram& operator=(const OtherProgram&) = delete;
+  bool isOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE handle() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+std::string readAll(File& file, std::uint64_t offset, std::size_t count) {
+  std::string bytes(count, '?');
+  const auto result =
+      file.readAt(offset, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), count));
+  EXPECT_TRUE(result.ok());
+  bytes.resize(result.value);
+  return bytes;
+}
+
+// Whether the system refuses writing to a read-only file; Wine run by root does not.
+bool refusesWriting(const char* path) {
+  const OtherProgram writer(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  return !writer.isOpen();
+}
+
+TEST(WindowsSystemPathTest, IsTheDosPathUnchanged) {
+  for (const char* path : {"USERS.DAT", "bbs\\data\\MCONF.DAT", "C:\\BBS\\USERS.SUP", "users.dat",
+                           "\\COMMAND.COM", ""}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(systemPath(path), path);
+  }
+}
+
+TEST(WindowsFileSystemTest, FailuresByWayOfOpening) {
+  TempDir dir;
+  writeFile("plain.txt", "x");
+  writeFile("LOCKED.DAT", "x");
+  ASSERT_TRUE(::SetFileAttributesA("LOCKED.DAT", FILE_ATTRIBUTE_READONLY));
+  std::filesystem::create_directory("LIST.DAT");
+  auto fs = makeSystemFileSystem();
+  const struct {
+    const char* name;
+    const char* path;
+    OpenWay way;
+    ErrorKind expected;
+  } rows[] = {
+      {"missing text input", "NONE.TXT", OpenWay::textInput, ErrorKind::fileNotFound},
+      {"text input in a missing directory", "NODIR\\A.TXT", OpenWay::textInput,
+       ErrorKind::pathNotFound},
+      {"text output in a missing directory", "NODIR\\A.TXT", OpenWay::textOutput,
+       ErrorKind::pathNotFound},
+      {"record file in a missing directory", "NODIR\\A.DAT", OpenWay::recordFile,
+       ErrorKind::pathNotFound},
+      {"directory setting that names a file", "plain.txtUSERS.DAT", OpenWay::textInput,
+       ErrorKind::fileNotFound},
+      {"directory as text output", "LIST.DAT", OpenWay::textOutput, ErrorKind::pathFileAccessError},
+      {"directory as text input", "LIST.DAT", OpenWay::textInput, ErrorKind::pathFileAccessError},
+      {"directory as record file", "LIST.DAT", OpenWay::recordFile, ErrorKind::pathFileAccessError},
+      {"read-only file as text output", "LOCKED.DAT", OpenWay::textOutput,
+       ErrorKind::pathFileAccessError},
+  };
+  const bool readOnlyHolds = refusesWriting("LOCKED.DAT");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (std::string_view(row.path) == "LOCKED.DAT" && !readOnlyHolds) continue;
+    EXPECT_EQ(fs->open(row.path, row.way).failure, row.expected);
+  }
+  ::SetFileAttributesA("LOCKED.DAT", FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(WindowsFileSystemTest, RecordFilesTakeTheWidestAccessAndAreCreatedWhenMissing) {
+  TempDir dir;
+  writeFile("USERS.DAT", "host");
+  ASSERT_TRUE(::SetFileAttributesA("USERS.DAT", FILE_ATTRIBUTE_READONLY));
+  auto fs = makeSystemFileSystem();
+  auto readOnly = fs->open("USERS.DAT", OpenWay::recordFile);
+  ASSERT_TRUE(readOnly.ok());
+  EXPECT_EQ(readAll(*readOnly.value, 0, 8), "host");
+  readOnly.value->close();
+  ::SetFileAttributesA("USERS.DAT", FILE_ATTRIBUTE_NORMAL);
+
+  auto created = fs->open("USERS.SUP", OpenWay::recordFile);
+  ASSERT_TRUE(created.ok());
+  EXPECT_EQ(created.value->length().value, 0u);
+  created.value->close();
+  EXPECT_EQ(readFile("USERS.SUP"), "");
+}
+
+TEST(WindowsFileSystemTest, AFileHeldExclusivelyIsPermissionDenied) {
+  TempDir dir;
+  writeFile("MCONF.DAT", "x");
+  const OtherProgram other("MCONF.DAT", GENERIC_READ, 0);
+  ASSERT_TRUE(other.isOpen());
+  auto fs = makeSystemFileSystem();
+  for (const OpenWay way : {OpenWay::textInput, OpenWay::textOutput, OpenWay::recordFile}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    EXPECT_EQ(fs->open("MCONF.DAT", way).failure, ErrorKind::permissionDenied);
+  }
+}
+
+TEST(WindowsFileSystemTest, HostFilesStayUsableByAnotherNode) {
+  TempDir dir;
+  writeFile("USERS.DAT", "0123456789");
+  writeFile("CALLERS.LOG", "log\r\n");
+  auto fs = makeSystemFileSystem();
+  auto users = fs->open("USERS.DAT", OpenWay::recordFile);
+  auto log = fs->open("CALLERS.LOG", OpenWay::textInput);
+  ASSERT_TRUE(users.ok());
+  ASSERT_TRUE(log.ok());
+  // The other node's BBS opens them as a BBS does while this program runs, and writes.
+  const OtherProgram node("USERS.DAT", GENERIC_READ | GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE);
+  const OtherProgram logger("CALLERS.LOG", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  ASSERT_TRUE(node.isOpen());
+  ASSERT_TRUE(logger.isOpen());
+  DWORD written = 0;
+  ASSERT_TRUE(::WriteFile(node.handle(), "AB", 2, &written, nullptr));
+  EXPECT_EQ(readAll(*users.value, 0, 4), "AB23");
+}
+
+TEST(WindowsFileSystemTest, ListFilesMayBeRemovedWhileOpen) {
+  TempDir dir;
+  auto fs = makeSystemFileSystem();
+  auto list = fs->open("1.DAT", OpenWay::textOutput);
+  ASSERT_TRUE(list.ok());
+  EXPECT_TRUE(::DeleteFileA("1.DAT")) << ::GetLastError();
+  list.value->close();
+  EXPECT_FALSE(fileExists("1.DAT"));
+}
+
+TEST(WindowsFileSystemTest, OffsetsBeyondFourGigabytes) {
+  TempDir dir;
+  constexpr std::uint64_t kFar = (std::uint64_t{1} << 32) + 16;
+  {
+    // A sparse file, so that the test costs no disk space.
+    const OtherProgram writer("BIG.SUP", GENERIC_WRITE, 0, CREATE_ALWAYS);
+    ASSERT_TRUE(writer.isOpen());
+    DWORD returned = 0;
+    ::DeviceIoControl(writer.handle(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned,
+                      nullptr);
+    LARGE_INTEGER position;
+    position.QuadPart = static_cast<LONGLONG>(kFar);
+    ASSERT_TRUE(::SetFilePointerEx(writer.handle(), position, nullptr, FILE_BEGIN));
+    DWORD written = 0;
+    ASSERT_TRUE(::WriteFile(writer.handle(), "Z", 1, &written, nullptr));
+  }
+  auto fs = makeSystemFileSystem();
+  auto file = fs->open("BIG.SUP", OpenWay::recordFile);
+  ASSERT_TRUE(file.ok());
+  EXPECT_EQ(file.value->length().value, kFar + 1);
+  EXPECT_EQ(readAll(*file.value, kFar - 1, 4), std::string("\0Z", 2));
+  EXPECT_EQ(readAll(*file.value, 16, 2), std::string(2, '\0'));
+  EXPECT_EQ(readAll(*file.value, kFar + 1, 4), "");
+  EXPECT_EQ(fs->fileSize("BIG.SUP"), kFar + 1);
+}
+
+TEST(WindowsFileSystemTest, RenameNeverReplacesAFile) {
+  TempDir dir;
+  writeFile("1.DAT", "new");
+  writeFile("1.BAK", "stale");
+  auto fs = makeSystemFileSystem();
+  EXPECT_EQ(fs->rename("1.DAT", "1.BAK"), ErrorKind::pathFileAccessError);
+  EXPECT_EQ(readFile("1.DAT"), "new");
+  EXPECT_EQ(readFile("1.BAK"), "stale");
+  EXPECT_EQ(fs->rename("2.DAT", "2.BAK"), ErrorKind::fileNotFound);
+  EXPECT_EQ(fs->remove("1.BAK"), ErrorKind::none);
+  EXPECT_EQ(fs->rename("1.DAT", "1.BAK"), ErrorKind::none);
+  EXPECT_EQ(readFile("1.BAK"), "new");
+  EXPECT_FALSE(fileExists("1.DAT"));
+  EXPECT_EQ(fs->remove("1.DAT"), ErrorKind::fileNotFound);
+}
+
+TEST(WindowsFileSystemTest, FileSizeOnlyForFiles) {
+  TempDir dir;
+  writeFile("3.DAT", "abc");
+  std::filesystem::create_directory("4.DAT");
+  auto fs = makeSystemFileSystem();
+  EXPECT_EQ(fs->fileSize("3.DAT"), 3u);
+  EXPECT_EQ(fs->fileSize("4.DAT"), std::nullopt);
+  EXPECT_EQ(fs->fileSize("5.DAT"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace kelvanir

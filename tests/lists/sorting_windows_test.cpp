@@ -1,0 +1,125 @@
+// Sorting the lists on Windows, end to end: the system's interpreter keeps every list whether
+// or not it has a SORT (Wine's has none), and without COMSPEC the program's own one sorts.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "support/board_file.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace kelvanir {
+namespace {
+
+using testing::buildBoardFiles;
+using testing::crlfLines;
+using testing::fileExists;
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+// Two networks, each listed out of name order; SortFlag is 1.
+class SortRun {
+ public:
+  SortRun() {
+    runDir_ = dir_.path() / "board";
+    std::vector<std::string> lines(15, "");
+    lines[8] = "1";
+    for (const char* line : {"TREES", "Trees", "FISH", "Fish"}) lines.emplace_back(line);
+    writeFile(runDir_ / "KELVAN.CFG", crlfLines(lines));
+    writeFile(runDir_ / "CALLERS.LOG", crlfLines({"SYSOP logged on at 08:00"}));
+    const auto files = buildBoardFiles(
+        "user | name=SYSOP | security=100\n"
+        "conference | name=Oak | network=TREES\n"
+        "conference | name=Trout | network=FISH\n"
+        "conference | name=Birch | network=TREES\n"
+        "conference | name=Carp | network=FISH\n"
+        "conference | name=Elm | network=TREES\n");
+    for (const auto& [path, bytes] : files) writeFile(runDir_ / path, bytes);
+  }
+
+  testing::ProgramRun run(const std::map<std::string, std::string>& environment) {
+    return testing::runProgramIn(runDir_, {}, environment);
+  }
+  std::string file(const char* name) const { return readFile(runDir_ / name); }
+  bool has(const char* name) const { return fileExists(runDir_ / name); }
+  const std::filesystem::path& runDir() const { return runDir_; }
+
+ private:
+  TempDir dir_;
+  std::filesystem::path runDir_;
+};
+
+// The list lines as written: name in 33 columns, the number in 4, the alias mark in 7.
+const std::string kOak = "Oak" + std::string(30, ' ') + "0001" + std::string(7, ' ');
+const std::string kTrout = "Trout" + std::string(28, ' ') + "0002" + std::string(7, ' ');
+const std::string kBirch = "Birch" + std::string(28, ' ') + "0003" + std::string(7, ' ');
+const std::string kCarp = "Carp" + std::string(29, ' ') + "0004" + std::string(7, ' ');
+const std::string kElm = "Elm" + std::string(30, ' ') + "0005" + std::string(7, ' ');
+
+constexpr const char* kReportMark = " in module KLV ";
+
+bool systemHasSort() {
+  char found[MAX_PATH];
+  return ::SearchPathA(nullptr, "sort.exe", nullptr, MAX_PATH, found, nullptr) > 0;
+}
+
+TEST(WindowsSortingTest, TheSystemInterpreterKeepsEveryList) {
+  const char* comspec = std::getenv("COMSPEC");
+  if (comspec == nullptr) GTEST_SKIP() << "no COMSPEC";
+  SortRun board;
+  const auto run = board.run({{"COMSPEC", comspec}});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.standardOutput.find(kReportMark), std::string::npos) << run.standardOutput;
+  if (systemHasSort()) {
+    EXPECT_EQ(board.file("1.DAT"), crlfLines({kBirch, kElm, kOak}));
+    EXPECT_EQ(board.file("2.DAT"), crlfLines({kCarp, kTrout}));
+  } else {
+    // SORT failed after its redirection emptied the list: the backup is put back.
+    EXPECT_EQ(board.file("1.DAT"), crlfLines({kOak, kBirch, kElm}));
+    EXPECT_EQ(board.file("2.DAT"), crlfLines({kTrout, kCarp}));
+  }
+  EXPECT_FALSE(board.has("1.BAK"));
+  EXPECT_FALSE(board.has("2.BAK"));
+  EXPECT_TRUE(board.has("MSGALL.BBS"));
+}
+
+TEST(WindowsSortingTest, WithoutComspecTheProgramSortsItself) {
+  if (fileExists("\\COMMAND.COM")) GTEST_SKIP() << "the drive has a \\COMMAND.COM";
+  SortRun board;
+  const auto run = board.run({});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_EQ(board.file("1.DAT"), crlfLines({kBirch, kElm, kOak}));
+  EXPECT_EQ(board.file("2.DAT"), crlfLines({kCarp, kTrout}));
+  EXPECT_FALSE(board.has("1.BAK"));
+  EXPECT_FALSE(board.has("2.BAK"));
+}
+
+TEST(WindowsSortingTest, OwnInterpreterMessagesAreLinesOnStandardError) {
+  if (fileExists("\\COMMAND.COM")) GTEST_SKIP() << "the drive has a \\COMMAND.COM";
+  SortRun board;
+  std::filesystem::create_directory(board.runDir() / "1.BAK");  // RENAME cannot replace it
+  const auto run = board.run({});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardError, "Duplicate file name or file not found\r\n");
+  EXPECT_EQ(board.file("1.DAT"), crlfLines({kOak, kBirch, kElm}));
+  EXPECT_EQ(board.file("2.DAT"), crlfLines({kCarp, kTrout}));
+}
+
+TEST(WindowsSortingTest, AnInterpreterThatCannotStartEndsTheRunWithItsReport) {
+  SortRun board;
+  const auto missing = board.runDir() / "NO SUCH" / "COMMAND.COM";
+  const auto run = board.run({{"COMSPEC", missing.string()}});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.standardOutput,
+            "\r\nIllegal function call in module KLV      at address 1C4A:0418\r\n");
+  EXPECT_EQ(board.file("1.DAT"), crlfLines({kOak, kBirch, kElm}));
+  EXPECT_FALSE(board.has("MSGALL.BBS"));
+}
+
+}  // namespace
+}  // namespace kelvanir
