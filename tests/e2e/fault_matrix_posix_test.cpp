@@ -1,0 +1,462 @@
+// The fault reports a sysop meets, end to end on a real disk: each run ends with exit status 0
+// and exactly its report on standard output, keeps every byte it wrote before the failure, and
+// leaves the host files as they were. Permission faults run as an unprivileged user (root
+// ignores permissions) and the open-file faults under a low limit of open files.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/records.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace kelvanir::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the run is allowed: an open-file limit, a file-size limit (a disk that fills up), and
+// whether it runs as the unprivileged user "nobody" when the tests run as root.
+struct Limits {
+  std::optional<rlim_t> openFiles;
+  std::optional<rlim_t> fileSize;
+  bool unprivileged = false;
+};
+
+Limits openFiles(rlim_t count) {
+  Limits limits;
+  limits.openFiles = count;
+  return limits;
+}
+Limits fileSize(rlim_t bytes) {
+  Limits limits;
+  limits.fileSize = bytes;
+  return limits;
+}
+Limits asNobody() {
+  Limits limits;
+  limits.unprivileged = true;
+  return limits;
+}
+
+struct Account {
+  uid_t uid;
+  gid_t gid;
+};
+
+// The account to drop to, or nothing when the tests do not run as root (then permissions
+// already hold for the tests' own user).
+std::optional<Account> unprivilegedAccount() {
+  if (::geteuid() != 0) return std::nullopt;
+  const passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr) return std::nullopt;
+  return Account{nobody->pw_uid, nobody->pw_gid};
+}
+
+// Runs the program in `directory` with standard input from /dev/null and standard output and
+// error in files; the child keeps no descriptor of the test binary beyond 0, 1 and 2, so that
+// an open-file limit counts the program's own files only.
+ProgramRun runLimited(const fs::path& directory, const Limits& limits) {
+  const fs::path side = directory.parent_path() / directory.filename();
+  const fs::path outPath = side.string() + ".stdout";
+  const fs::path errPath = side.string() + ".stderr";
+  // The program is copied beside the directory, so that an unprivileged user can run it
+  // wherever the build lives.
+  const fs::path program = side.string() + ".kelvanir";
+  fs::copy_file(programPath(), program, fs::copy_options::overwrite_existing);
+  fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+  std::optional<Account> account;
+  if (limits.unprivileged) account = unprivilegedAccount();
+  std::string pathVariable = "PATH=";
+  if (const char* path = std::getenv("PATH")) pathVariable += path;
+  const std::string programText = program.string();
+
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("cannot fork");
+  if (child == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) ::_exit(126);
+    ::dup2(in, STDIN_FILENO);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    for (int fd = 3; fd < 4096; ++fd) ::close(fd);
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    // A write past the file-size limit then fails with EFBIG instead of killing the process.
+    ::signal(SIGXFSZ, SIG_IGN);
+    if (limits.fileSize) {
+      const rlimit limit{*limits.fileSize, *limits.fileSize};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
+    if (account) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(account->gid) != 0 ||
+          ::setuid(account->uid) != 0) {
+        ::_exit(126);
+      }
+    }
+    if (limits.openFiles) {
+      const rlimit limit{*limits.openFiles, *limits.openFiles};
+      if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(126);
+    }
+    char* const argv[] = {const_cast<char*>(programText.c_str()), nullptr};
+    char* const envp[] = {pathVariable.data(), nullptr};
+    ::execve(argv[0], argv, envp);
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ProgramRun run;
+  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.standardOutput = readFile(outPath);
+  run.standardError = readFile(errPath);
+  fs::remove(outPath);
+  fs::remove(errPath);
+  fs::remove(program);
+  return run;
+}
+
+// Every entry below a directory: a file by its bytes, a directory as "<directory>", a symbolic
+// link as "<link to TARGET>", and the permission bits of each.
+using Snapshot = std::map<std::string, std::string>;
+
+Snapshot snapshot(const fs::path& root) {
+  Snapshot entries;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = fs::relative(entry.path(), root).generic_string();
+    std::string value;
+    if (entry.is_symlink()) {
+      value = "<link to " + fs::read_symlink(entry.path()).string() + ">";
+    } else if (entry.is_directory()) {
+      value = "<directory>";
+    } else {
+      value = readFile(entry.path());
+    }
+    const auto perms = static_cast<unsigned>(fs::symlink_status(entry.path()).permissions());
+    entries[name] = value + " mode " + std::to_string(perms & 0777);
+  }
+  return entries;
+}
+
+const std::string kChatterLine = "Chatter" + std::string(26, ' ') + "0001<ALIAS>\r\n";
+const std::string kGeneralLine =
+    "General" + std::string(26, ' ') + "0002" + std::string(7, ' ') + "\r\n";
+
+// The board: MARY JONES of level 20 logged on last; conference 1 of network ECHONET allows
+// aliases, conference 2 needs the supplement test, which her USERS.SUP record passes. Network 1
+// is EchoNet; further networks receive nothing.
+struct Board {
+  std::string userDir, dataDir, logDir, screenDir;
+  int networks = 1;
+};
+
+Board withUserDir(std::string dir) {
+  Board board;
+  board.userDir = std::move(dir);
+  return board;
+}
+Board withDataDir(std::string dir) {
+  Board board;
+  board.dataDir = std::move(dir);
+  return board;
+}
+Board withLogDir(std::string dir) {
+  Board board;
+  board.logDir = std::move(dir);
+  return board;
+}
+Board withScreenDir(std::string dir) {
+  Board board;
+  board.screenDir = std::move(dir);
+  return board;
+}
+Board withNetworks(int count) {
+  Board board;
+  board.networks = count;
+  return board;
+}
+
+void writeBoard(const fs::path& dir, const Board& board) {
+  std::vector<std::string> lines = {"Fault test board",
+                                    "",
+                                    board.userDir,
+                                    board.dataDir,
+                                    board.logDir,
+                                    board.screenDir,
+                                    "",
+                                    "",
+                                    "0",
+                                    "",
+                                    "",
+                                    "",
+                                    "",
+                                    "",
+                                    ""};
+  lines.insert(lines.end(), {"EchoNet", "Echo Net"});
+  for (int k = 2; k <= board.networks; ++k) {
+    lines.push_back("Other" + std::to_string(k));
+    lines.push_back("Other net " + std::to_string(k));
+  }
+  writeFile(dir / "KELVAN.CFG", crlfLines(lines));
+  writeFile(dir / "USERS.DAT", UserRecordBuilder().name("MARY JONES").security(20).bytes());
+  writeFile(dir / "CALLERS.LOG",
+            crlfLines({"JOHN SMITH logged on at 10:02", "MARY JONES logged on at 10:45"}));
+  writeFile(dir / "MCONF.DAT", joinRecords({ConferenceRecordBuilder()
+                                                .name("Chatter")
+                                                .network("ECHONET")
+                                                .security(10)
+                                                .alias(1)
+                                                .bytes(),
+                                            ConferenceRecordBuilder()
+                                                .name("General")
+                                                .network("ECHONET")
+                                                .supplementCheck(1)
+                                                .bytes()}));
+  writeFile(dir / "FAREA.DAT", std::string(1280, '\0'));
+  writeFile(dir / "USERS.SUP", SupplementBuilder(1, 2, 1).access(1, 2, 1).bytes());
+  writeFile(dir / "MSGALL.BBS", "an earlier screen\r\n");
+}
+
+constexpr const char* kAnyContent = "<any content>";
+
+struct FaultCase {
+  std::string name;
+  Board board;
+  std::function<void(const fs::path&)> prepare;  // changes to the board before the run
+  Limits limits;
+  std::string report;  // exactly what standard output holds
+  // The entries the run creates or changes, with their content afterwards; every other entry
+  // must be as it was. kAnyContent: a file that the run rewrites, checked elsewhere.
+  std::map<std::string, std::string> changes;
+};
+
+void runFaultCases(const std::vector<FaultCase>& cases) {
+  for (const FaultCase& fault : cases) {
+    SCOPED_TRACE(fault.name);
+    if (fault.limits.unprivileged && ::geteuid() == 0 && !unprivilegedAccount()) {
+      ADD_FAILURE() << "running as root and no user \"nobody\" to drop to";
+      continue;
+    }
+    TempDir dir;
+    // The unprivileged user may create files here; the board's own files stay root's.
+    fs::permissions(dir.path(), fs::perms::all);
+    writeBoard(dir.path(), fault.board);
+    if (fault.prepare) fault.prepare(dir.path());
+    const Snapshot before = snapshot(dir.path());
+
+    const ProgramRun run = runLimited(dir.path(), fault.limits);
+
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.standardOutput, fault.report);
+    Snapshot after = snapshot(dir.path());
+    Snapshot expected = before;
+    for (const auto& [name, content] : fault.changes) {
+      const auto found = after.find(name);
+      if (content == kAnyContent) {
+        ASSERT_NE(found, after.end()) << name;
+        expected[name] = found->second;
+        continue;
+      }
+      const std::string mode =
+          found == after.end() ? "" : found->second.substr(found->second.rfind(" mode "));
+      expected[name] = content + mode;
+    }
+    for (const auto& [name, value] : expected) {
+      const auto found = after.find(name);
+      if (found == after.end()) {
+        ADD_FAILURE() << name << " is missing after the run";
+      } else {
+        EXPECT_EQ(found->second, value) << name;
+      }
+    }
+    for (const auto& [name, value] : after) {
+      if (!expected.count(name)) ADD_FAILURE() << name << " was created by the run";
+    }
+  }
+}
+
+void symlinkTo(const fs::path& link, const fs::path& target) {
+  fs::remove(link);
+  fs::create_symlink(target, link);
+}
+
+TEST(FaultMatrixTest, DiskFull) {
+  runFaultCases({
+      {"the screen file's disk is full",
+       {},
+       [](const fs::path& dir) { symlinkTo(dir / "MSGALL.BBS", "/dev/full"); },
+       {},
+       "\r\nDisk full in module KLV      at address 1C4A:0538\r\n",
+       {{"1.DAT", kChatterLine + kGeneralLine}}},
+      // A file-size limit of 200 bytes fills the disk part-way through the screen: the first
+      // 200 bytes stay, that is PageHead's line end, a rule line, the title line and a space
+      // and 70 bytes 205 of the second rule line.
+      {"the disk fills up part-way through the screen",
+       {},
+       nullptr,
+       fileSize(200),
+       "\r\nDisk full in module KLV      at address 1C4A:0538\r\n",
+       {{"1.DAT", kChatterLine + kGeneralLine},
+        {"MSGALL.BBS", "\r\n " + std::string(78, '\xCD') + "\r\n" + std::string(36, ' ') +
+                           "Echo Net\r\n " + std::string(70, '\xCD')}}},
+      {"a list file's disk is full",
+       {},
+       [](const fs::path& dir) { symlinkTo(dir / "1.DAT", "/dev/full"); },
+       {},
+       "\r\nDisk full in module KLV      at address 1C4A:0350\r\n",
+       {}},
+  });
+}
+
+TEST(FaultMatrixTest, FilesThatCannotBeOpened) {
+  runFaultCases({
+      {"the list file 1.DAT is a directory",
+       {},
+       [](const fs::path& dir) { fs::create_directory(dir / "1.DAT"); },
+       {},
+       "\r\nPath/File access error in module KLV      at address 1C4A:0318\r\n",
+       {}},
+      {"a read-only list file",
+       withNetworks(2),
+       [](const fs::path& dir) {
+         writeFile(dir / "2.DAT", "an earlier list\r\n");
+         fs::permissions(dir / "2.DAT",
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       },
+       asNobody(),
+       "\r\nPath/File access error in module KLV      at address 1C4A:0318\r\n",
+       {{"1.DAT", ""}}},
+      {"an unreadable caller log",
+       {},
+       [](const fs::path& dir) { fs::permissions(dir / "CALLERS.LOG", fs::perms::none); },
+       asNobody(),
+       "\r\nPath/File access error in module KLV      at address 1C4A:0210\r\n",
+       {}},
+  });
+}
+
+TEST(FaultMatrixTest, DirectoriesThatAreNotThere) {
+  const auto notADirectory = [](const fs::path& dir) { writeFile(dir / "NOTADIR", "a file"); };
+  runFaultCases({
+      {"UserDir names a file",
+       withUserDir("NOTADIR\\"),
+       notADirectory,
+       {},
+       "\r\nPath not found in module KLV      at address 1C4A:0220\r\n",
+       {}},
+      {"DataDir names a file",
+       withDataDir("notadir\\"),
+       notADirectory,
+       {},
+       "\r\nPath not found in module KLV      at address 1C4A:0310\r\n",
+       {}},
+      {"LogDir names a file",
+       withLogDir("NOTADIR\\"),
+       notADirectory,
+       {},
+       "\r\nPath not found in module KLV      at address 1C4A:0210\r\n",
+       {}},
+      {"ScreenDir names a file",
+       withScreenDir("NOTADIR\\"),
+       notADirectory,
+       {},
+       "\r\nPath not found in module KLV      at address 1C4A:0510\r\n",
+       {{"1.DAT", kChatterLine + kGeneralLine}}},
+      {"LogDir names a missing directory",
+       withLogDir("MISSING\\"),
+       nullptr,
+       {},
+       "\r\nPath not found in module KLV      at address 1C4A:0210\r\n",
+       {}},
+      {"a drive letter is a name like any other",
+       withScreenDir("C:\\BBS\\"),
+       nullptr,
+       {},
+       "\r\nPath not found in module KLV      at address 1C4A:0510\r\n",
+       {{"1.DAT", kChatterLine + kGeneralLine}}},
+  });
+}
+
+TEST(FaultMatrixTest, BadFileNames) {
+  runFaultCases({
+      {"a vertical bar in DataDir",
+       withDataDir("bbs|data\\"),
+       nullptr,
+       {},
+       "\r\nBad file name in module KLV      at address 1C4A:0310\r\n",
+       {}},
+      {"a plus sign in UserDir",
+       withUserDir("users+\\"),
+       nullptr,
+       {},
+       "\r\nBad file name in module KLV      at address 1C4A:0220\r\n",
+       {}},
+      {"a semicolon in LogDir",
+       withLogDir("lo;g\\"),
+       nullptr,
+       {},
+       "\r\nBad file name in module KLV      at address 1C4A:0210\r\n",
+       {}},
+      {"an equals sign in ScreenDir",
+       withScreenDir("scr=een\\"),
+       nullptr,
+       {},
+       "\r\nBad file name in module KLV      at address 1C4A:0510\r\n",
+       {{"1.DAT", kChatterLine + kGeneralLine}}},
+      {"a colon not after a drive letter",
+       withDataDir("bbs:\\"),
+       nullptr,
+       {},
+       "\r\nBad file name in module KLV      at address 1C4A:0310\r\n",
+       {}},
+      {"a wildcard",
+       withDataDir("*\\"),
+       nullptr,
+       {},
+       "\r\nBad file name in module KLV      at address 1C4A:0310\r\n",
+       {}},
+  });
+}
+
+// With 20 networks the scan holds up to 22 files at once: the 20 list files, MCONF.DAT and
+// USERS.SUP. Besides standard input, output and error, a limit of N open files leaves N - 3.
+TEST(FaultMatrixTest, TooManyOpenFiles) {
+  std::map<std::string, std::string> firstSeven, allTwenty, chatterWritten, complete;
+  for (int k = 1; k <= 20; ++k) {
+    const std::string name = std::to_string(k) + ".DAT";
+    if (k <= 7) firstSeven[name] = "";
+    allTwenty[name] = "";
+    chatterWritten[name] = k == 1 ? kChatterLine : "";
+    complete[name] = k == 1 ? kChatterLine + kGeneralLine : "";
+  }
+  complete["MSGALL.BBS"] = kAnyContent;
+  runFaultCases({
+      // A text output: the 8th list file.
+      {"10 files: the list files run out", withNetworks(20), nullptr, openFiles(10),
+       "\r\nToo many files in module KLV      at address 1C4A:0318\r\n", firstSeven},
+      // A record file: MCONF.DAT after all 20 list files.
+      {"23 files: no room for MCONF.DAT", withNetworks(20), nullptr, openFiles(23),
+       "\r\nPath/File access error in module KLV      at address 1C4A:0320\r\n", allTwenty},
+      // A byte file: USERS.SUP for conference 2, after conference 1 was written.
+      {"24 files: no room for USERS.SUP", withNetworks(20), nullptr, openFiles(24),
+       "\r\nPath/File access error in module KLV      at address 1C4A:0340\r\n", chatterWritten},
+      {"25 files: room for all 22", withNetworks(20), nullptr, openFiles(25), "", complete},
+  });
+}
+
+}  // namespace
+}  // namespace kelvanir::testing
