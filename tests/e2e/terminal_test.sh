@@ -115,8 +115,9 @@ expect_mode_on() {
 
 zeros() { head -c "$1" /dev/zero; }
 
-# A small board: one network, one user of level 20 and one conference that needs the level
-# test and the supplement test and allows aliases, so that the run marks steps 1, 2 and 3.
+# A small board: one network, one user of level 20 who logged on last, and one conference that
+# needs the level test and the supplement test and allows aliases, so that the run marks steps
+# 1, 2 and 3.
 make_board() {
   local dir=$1
   mkdir -p "$dir"
@@ -127,6 +128,7 @@ make_board() {
   # MCONF.DAT: Security 10, NetworkFlag 1, SupplementCheck 1, AliasFlag 1, Name, NetworkName.
   { printf '\012\000\001\000'; zeros 6; printf '\001\000'; zeros 2; printf '\001\000'; zeros 4
     printf 'Chatter'; zeros 34; printf 'ECHONET'; zeros 34; zeros 154; } >"$dir/MCONF.DAT"
+  printf '%s\r\n' "SYSOP logged on at 10:00" >"$dir/CALLERS.LOG"
   # USERS.SUP: one user's record of 10 bytes (one conference, no file area), AccessFlag 1.
   { zeros 2; printf '\001\000'; zeros 6; } >"$dir/USERS.SUP"
   [ "$(wc -c <"$dir/USERS.DAT")" = 256 ] || fail "the board's USERS.DAT is not one record"
@@ -157,32 +159,52 @@ if wait_until "the normal run to end" pane_dead normal; then
   [ -f "$work/board/MSGALL.BBS" ] || fail "the normal run wrote no MSGALL.BBS"
 fi
 
-# 2. A fatal error on the terminal (no KELVAN.CFG): the report and the key prompt in the
-# terminal's default colours, a wait for one key that is not echoed, and the terminal's normal
-# mode afterwards.
-mkdir -p "$work/empty"
-start_pane fatal "$work/empty" sh -c \
-  '"$0"; echo $? >../fatal.status; stty -a >../fatal.stty; '"$probe" "$program"
-if wait_until "the key prompt" screen_shows fatal "$prompt"; then
+# fatal_on_terminal NAME DIRECTORY ROW:TEXT...: runs the program in DIRECTORY, where it ends
+# with a fatal error, and checks that the screen shows exactly these rows while it waits for a
+# key, that it waits, that one key (not echoed) ends it with status 0, and that the terminal
+# is then in its normal mode with its default attributes.
+fatal_on_terminal() {
+  local name=$1 dir=$2
+  shift 2
+  start_pane "$name" "$dir" sh -c \
+    '"$0"; echo $? >../'"$name"'.status; stty -a >../'"$name"'.stty; '"$probe" "$program"
+  wait_until "$name: the key prompt" screen_shows "$name" "$prompt" || return
   sleep 1
-  if pane_dead fatal; then
-    fail "the program did not wait for a key"
-  else
-    capture fatal "$work/waiting.txt"
-    expect_screen "waiting for a key" "$work/waiting.txt" \
-      "1:$banner" "3:$report" "5:$prompt"
-    tmux_ send-keys -t fatal x
-    if wait_until "the program to end after one key" pane_dead fatal; then
-      capture fatal "$work/fatal.txt"
-      expect_screen "after the key" "$work/fatal.txt" \
-        "1:$banner" "3:$report" "5:$prompt" "25:*"
-      [ "$(cat "$work/fatal.status")" = 0 ] || fail "the fatal run's exit status is not 0"
-      expect_mode_on "$work/fatal.stty" icanon echo isig
-    fi
+  if pane_dead "$name"; then
+    fail "$name: the program did not wait for a key"
+    return
   fi
-fi
+  capture "$name" "$work/$name.waiting.txt"
+  expect_screen "$name: waiting for a key" "$work/$name.waiting.txt" "$@"
+  tmux_ send-keys -t "$name" x
+  wait_until "$name: the program to end after one key" pane_dead "$name" || return
+  capture "$name" "$work/$name.txt"
+  expect_screen "$name: after the key" "$work/$name.txt" "$@" "25:*"
+  [ "$(cat "$work/$name.status")" = 0 ] || fail "$name: the exit status is not 0"
+  expect_mode_on "$work/$name.stty" icanon echo isig
+}
 
-# 3. Output redirected to a file, input still the terminal: no banner, no panel, no escape
+# 2. A fatal error before the panel is drawn (no KELVAN.CFG): the report where the cursor
+# stood, below the banner, and the key prompt, both in the terminal's default colours rather
+# than the banner's black on black.
+mkdir -p "$work/empty"
+fatal_on_terminal fatal "$work/empty" "1:$banner" "3:$report" "5:$prompt"
+
+# 3. A fatal error after the panel is drawn (ScreenDir names a missing directory): the report
+# below the panel in the default colours, not in the yellow of the step texts.
+make_board "$work/screenless"
+printf '%s\r\n' "Test board" "" "" "" "" "MISSING\\" "" "" "0" "" "" "" "" "" "" \
+  "EchoNet" "Echo Net" >"$work/screenless/KELVAN.CFG"
+fatal_on_terminal screenless "$work/screenless" \
+  "1:$banner" \
+  "3:{97;40}$marker{93;40} Reading MCONF.DAT" \
+  "4:{97;40}$marker{93;40} Reading USERS.SUP" \
+  "5:{97;40}$marker{93;40} Writing to .DAT file" \
+  "6:{91;40}$marker{93;40} Creating display screens" \
+  "8:Path not found in module KLV      at address 1C4A:0510" \
+  "10:$prompt"
+
+# 4. Output redirected to a file, input still the terminal: no banner, no panel, no escape
 # sequence and no key prompt; a fatal run's file holds the report's bytes and nothing else.
 mkdir -p "$work/redirected"
 make_board "$work/redirected/board"
@@ -199,6 +221,19 @@ if wait_until "the redirected runs to end without a key" pane_dead redirected; t
   expect_file "redirected fatal run" "$work/report.bin" "$work/redirected/fatal.out"
   [ "$(cat "$work/redirected/normal.status")" = 0 ] || fail "redirected normal run: status not 0"
   [ "$(cat "$work/redirected/fatal.status")" = 0 ] || fail "redirected fatal run: status not 0"
+fi
+
+# 5. A terminal whose locale does not use UTF-8 gets the marker as the raw byte 254, as on a
+# code page 437 console. The pane's output is recorded from the moment the program starts.
+make_board "$work/raw"
+start_pane raw "$work/raw" sh -c \
+  'while [ ! -e go ]; do sleep 0.05; done; LANG=C LC_ALL=C "$0" /L; '"$probe" "$program"
+tmux_ pipe-pane -t raw "cat >'$work/raw.out'"
+touch "$work/raw/go"
+raw_output_complete() { grep -qF '[25;1H*' "$work/raw.out" 2>/dev/null; }
+if wait_until "the run without UTF-8 to end" raw_output_complete; then
+  LC_ALL=C grep -q $'\376' "$work/raw.out" || fail "without UTF-8 the marker is not byte 254"
+  LC_ALL=C grep -q "$marker" "$work/raw.out" && fail "without UTF-8 the marker is U+25A0"
 fi
 
 if [ $failures -ne 0 ]; then
