@@ -165,10 +165,12 @@ class PosixFileSystem final : public FileSystem {
   IoResult<std::unique_ptr<File>> open(std::string_view dosPath, OpenWay way) override {
     const std::string path = systemPath(dosPath);
     int fd = -1;
+    int granted = 0;
     int firstError = 0;
     const auto attempt = [&](int flags) {
       if (fd >= 0) return;
       fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+      if (fd >= 0) granted = flags;
       if (fd < 0 && firstError == 0) firstError = errno;
     };
     switch (way) {
@@ -185,8 +187,10 @@ class PosixFileSystem final : public FileSystem {
         break;
     }
     if (fd < 0) return {nullptr, openFailure(firstError, way, path)};
+    // The system refuses write access to a directory (EISDIR), so only an open for reading
+    // can have opened one; USERS.SUP is opened for every supplement check.
     struct stat info;
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if ((granted & O_ACCMODE) == O_RDONLY && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
       ::close(fd);
       return {nullptr, ErrorKind::pathFileAccessError};
     }
@@ -223,6 +227,11 @@ class PosixFileSystem final : public FileSystem {
 std::string systemPath(std::string_view dosPath) {
   std::string slashed(dosPath);
   std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  // A path that exists exactly as written is what the walk below would return, component by
+  // component, when no separator is doubled; one lstat instead of one per component.
+  if (!slashed.empty() && slashed.find("//") == std::string::npos && entryExists(slashed)) {
+    return slashed;
+  }
   std::string resolved;
   std::size_t start = 0;
   if (!slashed.empty() && slashed[0] == '/') {
