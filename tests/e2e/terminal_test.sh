@@ -2,8 +2,9 @@
 # Runs kelvanir on a real terminal: a tmux pane of 80 x 25 on a private server, captured with
 # its attributes. Checks the banner and the panel a sysop sees after a normal run, the fatal
 # error report with its key prompt (the program waits, takes one key without echo and gives the
-# terminal back in its normal mode), the attributes left at their defaults after every run, and
-# that redirected output holds nothing but the report.
+# terminal back in its normal mode, also when a signal ends the wait), the attributes left at
+# their defaults after every run, that redirected output holds nothing but the report, that
+# redirected input shows the report without waiting, and the raw marker byte without UTF-8.
 #
 # Usage: terminal_test.sh PROGRAM SOURCE_DIR
 # Exit status: 0 when every check holds, 1 when one fails, 77 when tmux is not installed.
@@ -204,7 +205,36 @@ fatal_on_terminal screenless "$work/screenless" \
   "8:Path not found in module KLV      at address 1C4A:0510" \
   "10:$prompt"
 
-# 4. Output redirected to a file, input still the terminal: no banner, no panel, no escape
+# 4. A signal that ends the program while it waits for the key still gives the terminal back
+# in its normal mode. The program is the pane's shell's one child.
+child_of() {
+  local stat
+  for stat in /proc/[0-9]*/stat; do
+    read -r _ _ _ ppid _ <"$stat" 2>/dev/null || continue
+    if [ "$ppid" = "$1" ]; then
+      stat=${stat#/proc/}
+      echo "${stat%/stat}"
+      return
+    fi
+  done
+}
+mkdir -p "$work/signalled"
+start_pane signalled "$work/signalled" sh -c \
+  '"$0"; stty -a >../signalled.stty; '"$probe" "$program"
+if wait_until "signalled: the key prompt" screen_shows signalled "$prompt"; then
+  sleep 1
+  waiting=$(child_of "$(tmux_ display-message -p -t signalled '#{pane_pid}')")
+  if [ -z "$waiting" ]; then
+    fail "signalled: the waiting program was not found"
+  else
+    kill -TERM "$waiting"
+    if wait_until "signalled: the program to end on SIGTERM" pane_dead signalled; then
+      expect_mode_on "$work/signalled.stty" icanon echo isig
+    fi
+  fi
+fi
+
+# 5. Output redirected to a file, input still the terminal: no banner, no panel, no escape
 # sequence and no key prompt; a fatal run's file holds the report's bytes and nothing else.
 mkdir -p "$work/redirected"
 make_board "$work/redirected/board"
@@ -223,7 +253,18 @@ if wait_until "the redirected runs to end without a key" pane_dead redirected; t
   [ "$(cat "$work/redirected/fatal.status")" = 0 ] || fail "redirected fatal run: status not 0"
 fi
 
-# 5. A terminal whose locale does not use UTF-8 gets the marker as the raw byte 254, as on a
+# 6. Input redirected, output still the terminal: the report is shown, in the default colours,
+# but nothing is awaited.
+mkdir -p "$work/inputless"
+start_pane inputless "$work/inputless" sh -c \
+  '"$0" </dev/null; echo $? >../inputless.status; '"$probe" "$program"
+if wait_until "the run without terminal input to end without a key" pane_dead inputless; then
+  capture inputless "$work/inputless.txt"
+  expect_screen "input redirected" "$work/inputless.txt" "1:$banner" "3:$report" "25:*"
+  [ "$(cat "$work/inputless.status")" = 0 ] || fail "input redirected: the exit status is not 0"
+fi
+
+# 7. A terminal whose locale does not use UTF-8 gets the marker as the raw byte 254, as on a
 # code page 437 console. The pane's output is recorded from the moment the program starts.
 make_board "$work/raw"
 start_pane raw "$work/raw" sh -c \
