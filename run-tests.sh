@@ -1,6 +1,7 @@
 #!/bin/bash
 # Builds Kelvanir and runs every test: the unit and end-to-end suite (a real terminal under
-# tmux included). Installs what a fresh Debian machine lacks when run as root.
+# tmux included), then the Windows build of the same suite under Wine. Installs what a fresh
+# Debian machine lacks when run as root.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -27,3 +28,6 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
+
+# The Windows build: cross-compiled with mingw-w64, its suite run under Wine.
+.ci/windows
