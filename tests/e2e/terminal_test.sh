@@ -163,12 +163,17 @@ fi
 # fatal_on_terminal NAME DIRECTORY ROW:TEXT...: runs the program in DIRECTORY, where it ends
 # with a fatal error, and checks that the screen shows exactly these rows while it waits for a
 # key, that it waits, that one key (not echoed) ends it with status 0, and that the terminal
-# is then in its normal mode with its default attributes.
+# is then in its normal mode with its default attributes. Keys typed before the program starts
+# are pending when the prompt appears; they must be discarded, not taken as the key.
 fatal_on_terminal() {
   local name=$1 dir=$2
   shift 2
   start_pane "$name" "$dir" sh -c \
-    '"$0"; echo $? >../'"$name"'.status; stty -a >../'"$name"'.stty; '"$probe" "$program"
+    'while [ ! -e ../'"$name"'.go ]; do sleep 0.05; done
+     "$0"; echo $? >../'"$name"'.status; stty -a >../'"$name"'.stty; '"$probe" "$program"
+  tmux_ send-keys -t "$name" abc
+  wait_until "$name: the early keys to be echoed" screen_shows "$name" abc || return
+  touch "$work/$name.go"
   wait_until "$name: the key prompt" screen_shows "$name" "$prompt" || return
   sleep 1
   if pane_dead "$name"; then
