@@ -1,6 +1,8 @@
 // The text-line reader on any bytes and any read-block size: the lines must not depend on where
-// the blocks split the data, no line may exceed 32,767 bytes, and a failure may only be "Out of
-// string space". The first byte chooses the block size; the rest is the file.
+// the blocks split the data, must be those of the rule applied byte by byte, no line may exceed
+// 32,767 bytes, and a failure may only be "Out of string space". The first byte chooses the
+// block size; the rest is the file.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -46,6 +48,42 @@ Reading readAll(std::string_view bytes, std::size_t blockSize) {
   return reading;
 }
 
+// The text-line rule byte by byte, as plainly as it can be written.
+Reading referenceReading(std::string_view bytes) {
+  Reading reading;
+  const std::size_t end = std::min(bytes.find('\x1a'), bytes.size());
+  std::size_t i = 0;
+  while (i < end) {
+    std::string line;
+    bool afterLineLf = false;
+    bool ended = false;
+    while (i < end && !ended) {
+      const char byte = bytes[i++];
+      if (byte == '\0') {
+        afterLineLf = false;
+      } else if (byte == '\n') {
+        line += byte;
+        afterLineLf = true;
+      } else if (byte == '\r' && afterLineLf) {
+        line += byte;
+        afterLineLf = false;
+      } else if (byte == '\r') {
+        if (i < end && bytes[i] == '\n') ++i;
+        ended = true;
+      } else {
+        line += byte;
+        afterLineLf = false;
+      }
+      if (line.size() > 32767) {
+        reading.failure = ErrorKind::outOfStringSpace;
+        return reading;
+      }
+    }
+    reading.lines.push_back(line);
+  }
+  return reading;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -56,6 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Reading whole = readAll(bytes, bytes.size() + 1);
   if (chosen.lines != whole.lines || chosen.failure != whole.failure) {
     kelvanir::fuzzing::fail("the lines depend on the block size");
+  }
+  const Reading reference = referenceReading(bytes);
+  if (chosen.lines != reference.lines || chosen.failure != reference.failure) {
+    kelvanir::fuzzing::fail("the lines differ from the text-line rule");
   }
   return 0;
 }
