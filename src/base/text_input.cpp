@@ -2,6 +2,7 @@
 #include "base/text_input.h"
 
 #include <array>
+#include <cstring>
 
 #include "base/files.h"
 #include "base/run_error.h"
@@ -19,6 +20,28 @@ constexpr std::array<bool, 256> kSpecialBytes = [] {
   special[kNul] = special[kLf] = special[kCr] = special[kEndOfData] = true;
   return special;
 }();
+
+// The end of the run of ordinary bytes from `from`: eight bytes at a time while none of them is
+// special, then byte by byte. The caller log of a busy board is megabytes of such runs.
+std::size_t plainRunEnd(const std::uint8_t* data, std::size_t from, std::size_t end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  // Nonzero when some byte of `word` equals `byte`.
+  const auto holds = [](std::uint64_t word, std::uint8_t byte) {
+    const std::uint64_t x = word ^ (kOnes * byte);
+    return (x - kOnes) & ~x & kHighs;
+  };
+  while (end - from >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data + from, sizeof word);
+    if ((holds(word, kNul) | holds(word, kLf) | holds(word, kCr) | holds(word, kEndOfData)) != 0) {
+      break;
+    }
+    from += 8;
+  }
+  while (from < end && !kSpecialBytes[data[from]]) ++from;
+  return from;
+}
 
 }  // namespace
 
@@ -52,9 +75,15 @@ bool TextInput::atEndOfText() {
 }
 
 Text TextInput::readTextLine() {
+  Text line;
+  readTextLine(line);
+  return line;
+}
+
+void TextInput::readTextLine(Text& line) {
   std::uint8_t byte;
   if (!peekData(byte)) throw RunError(ErrorKind::inputPastEndOfFile, readAt_);
-  Text line;
+  line.clear();
   bool afterLineLf = false;  // the previous byte of the file is an LF appended to this line
   const auto append = [&](const std::uint8_t* bytes, std::size_t count) {
     if (static_cast<std::int64_t>(line.size() + count) > kMaxTextLength) {
@@ -64,8 +93,7 @@ Text TextInput::readTextLine() {
   };
   while (peekData(byte)) {
     if (!kSpecialBytes[byte]) {
-      std::size_t runEnd = position_ + 1;
-      while (runEnd < end_ && !kSpecialBytes[buffer_[runEnd]]) ++runEnd;
+      const std::size_t runEnd = plainRunEnd(buffer_.data(), position_ + 1, end_);
       append(&buffer_[position_], runEnd - position_);
       position_ = runEnd;
       afterLineLf = false;
@@ -82,10 +110,9 @@ Text TextInput::readTextLine() {
       afterLineLf = false;
     } else {  // the CR that ends the line takes a following LF with it
       if (peekData(byte) && byte == kLf) ++position_;
-      return line;
+      return;
     }
   }
-  return line;
 }
 
 void TextInput::close() {

@@ -25,6 +25,9 @@ class TextInput {
   // The next line. Raises "Input past end of file" when no data is left, and "Out of string
   // space" when the line would grow beyond 32,767 bytes.
   Text readTextLine();
+  // The same into `line`, whose storage is reused: a caller log is read line by line whole.
+  // On a failure `line` holds nothing useful.
+  void readTextLine(Text& line);
 
   // True exactly when no byte of data is left; consumes nothing.
   bool atEndOfText();

@@ -12,8 +12,9 @@ Text findCallerName(FileSystem& fs, const Settings& settings) {
   TextInput log = openTextInput(fs, settings.logDir + kCallerLogName, Location::openCallerLog,
                                 Location::readCallerLog);
   Text callerName;
+  Text line;
   while (!log.atEndOfText()) {
-    const Text line = log.readTextLine();
+    log.readTextLine(line);
     const std::int64_t p = findText(line, "logged on");
     // A line that begins with "logged on" names nobody, like one that begins with a blank
     // and "logged on"; taking p - 2 bytes there would end every later run.
