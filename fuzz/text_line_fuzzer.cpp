@@ -23,13 +23,20 @@ struct Reading {
   ErrorKind failure = ErrorKind::none;
 };
 
-Reading readAll(std::string_view bytes, std::size_t blockSize) {
+// `reuse`: every line is read into the same text, as the caller log is read.
+Reading readAll(std::string_view bytes, std::size_t blockSize, bool reuse) {
   Reading reading;
+  kelvanir::Text line;
   kelvanir::TextInput input(std::make_unique<kelvanir::fuzzing::MemoryFile>(bytes),
                             kelvanir::Location::readConfiguration, blockSize);
   try {
     while (!input.atEndOfText()) {
-      reading.lines.push_back(input.readTextLine());
+      if (reuse) {
+        input.readTextLine(line);
+        reading.lines.push_back(line);
+      } else {
+        reading.lines.push_back(input.readTextLine());
+      }
       if (reading.lines.back().size() > 32767) kelvanir::fuzzing::fail("line over 32,767 bytes");
       if (reading.lines.size() > bytes.size()) kelvanir::fuzzing::fail("more lines than bytes");
     }
@@ -90,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::size_t blockSize = data[0] == 0 ? 1 : data[0];
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  const Reading chosen = readAll(bytes, blockSize);
-  const Reading whole = readAll(bytes, bytes.size() + 1);
+  const Reading chosen = readAll(bytes, blockSize, true);
+  const Reading whole = readAll(bytes, bytes.size() + 1, false);
   if (chosen.lines != whole.lines || chosen.failure != whole.failure) {
     kelvanir::fuzzing::fail("the lines depend on the block size");
   }
