@@ -10,7 +10,8 @@
 //                         same order, each timed on its own (counters, in milliseconds)
 //   supplement_checks/<board>  only the USERS.SUP opens, reads and closes of the scan
 // Options besides Google Benchmark's: --boards=DIR (default: a folder in the system's
-// temporary directory), --quick (the large board only).
+// temporary directory), --quick (the large board only), --program=PATH (another build of the
+// program, to compare; the phases are always those of this build).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -88,7 +89,8 @@ ChildRun runChild(const fs::path& directory, const std::vector<std::string>& arg
 
 // Results kept for the summary of the targets: the mean wall time and the peak memory.
 struct Result {
-  double seconds = 0;
+  double seconds = 0;     // mean
+  double minSeconds = 0;  // the fastest run, the steadiest figure on a shared machine
   long maxRssKiB = 0;
 };
 std::map<std::string, Result>& results() {
@@ -99,6 +101,7 @@ std::map<std::string, Result>& results() {
 void measureChild(benchmark::State& state, const std::string& key, const fs::path& directory,
                   const std::vector<std::string>& argv) {
   double total = 0;
+  double fastest = 1e9;
   long peak = 0;
   for (auto _ : state) {
     const ChildRun run = runChild(directory, argv);
@@ -108,13 +111,20 @@ void measureChild(benchmark::State& state, const std::string& key, const fs::pat
     }
     state.SetIterationTime(run.seconds);
     total += run.seconds;
+    fastest = std::min(fastest, run.seconds);
     peak = std::max(peak, run.maxRssKiB);
   }
   state.counters["maxrss_KiB"] = static_cast<double>(peak);
-  results()[key] = {total / static_cast<double>(state.iterations()), peak};
+  state.counters["min_ms"] = fastest * 1e3;
+  results()[key] = {total / static_cast<double>(state.iterations()), fastest, peak};
 }
 
-std::vector<std::string> programArgs() { return {KELVANIR_PROGRAM}; }
+std::string& programPath() {
+  static std::string path = KELVANIR_PROGRAM;
+  return path;
+}
+
+std::vector<std::string> programArgs() { return {programPath()}; }
 
 // What a run reads and writes, for the baseline: every input it reads whole, the caller's
 // USERS.SUP record, and outputs of the sizes the program's last run left.
@@ -222,43 +232,46 @@ void measureSupplementChecks(benchmark::State& state, const Board& board) {
   state.counters["checks"] = static_cast<double>(checks);
 }
 
-std::string programOnPty() { return std::string(KELVANIR_PROGRAM); }
+std::string programOnPty() { return programPath(); }
 
 void printSummary(const std::vector<Board>& boards) {
   auto& r = results();
-  std::printf("\nSummary (mean wall time per run, peak resident memory of the child)\n");
-  std::printf("%-8s %12s %12s %12s %10s\n", "board", "program ms", "baseline ms", "ratio",
-              "maxrss KiB");
+  const auto ms = [&r](const std::string& key, bool fastest) {
+    const auto found = r.find(key);
+    if (found == r.end()) return -1.0;
+    return (fastest ? found->second.minSeconds : found->second.seconds) * 1e3;
+  };
+  std::printf("\nSummary: wall time per run in ms, mean and fastest; peak resident memory\n");
+  std::printf("%-8s %10s %10s %10s %10s %8s %8s %10s\n", "board", "program", "(fastest)",
+              "baseline", "(fastest)", "ratio", "(fast.)", "maxrss KiB");
   for (const Board& board : boards) {
-    const auto p = r.find("program/" + board.name);
-    const auto b = r.find("baseline/" + board.name);
-    if (p == r.end() || b == r.end()) continue;
-    std::printf("%-8s %12.2f %12.2f %12.2f %10ld\n", board.name.c_str(), p->second.seconds * 1e3,
-                b->second.seconds * 1e3, p->second.seconds / b->second.seconds,
-                p->second.maxRssKiB);
+    const std::string p = "program/" + board.name;
+    const std::string b = "baseline/" + board.name;
+    if (!r.count(p) || !r.count(b)) continue;
+    std::printf("%-8s %10.2f %10.2f %10.2f %10.2f %8.2f %8.2f %10ld\n", board.name.c_str(),
+                ms(p, false), ms(p, true), ms(b, false), ms(b, true), ms(p, false) / ms(b, false),
+                ms(p, true) / ms(b, true), r[p].maxRssKiB);
   }
-  const auto small = r.find("program/1000");
-  const auto big = r.find("program/8000");
-  if (small != r.end() && big != r.end()) {
-    std::printf("time at 8000 / time at 1000: %.2f (target at most 10)\n",
-                big->second.seconds / small->second.seconds);
+  if (r.count("program/1000") && r.count("program/8000")) {
+    std::printf("time at 8000 / time at 1000: %.2f, fastest runs %.2f (target at most 10)\n",
+                ms("program/8000", false) / ms("program/1000", false),
+                ms("program/8000", true) / ms("program/1000", true));
   }
-  const auto large = r.find("program/large");
-  const auto base = r.find("baseline/large");
-  if (large != r.end() && base != r.end()) {
+  if (r.count("program/large") && r.count("baseline/large")) {
     std::printf(
-        "large board / baseline: %.2f (target at most 1.5); peak memory %.2f MiB (target at most "
-        "8)\n",
-        large->second.seconds / base->second.seconds, large->second.maxRssKiB / 1024.0);
+        "large board / baseline: %.2f, fastest runs %.2f (target at most 1.5); peak memory %.2f "
+        "MiB (target at most 8)\n",
+        ms("program/large", false) / ms("baseline/large", false),
+        ms("program/large", true) / ms("baseline/large", true),
+        static_cast<double>(r["program/large"].maxRssKiB) / 1024.0);
   }
-  const auto pty = r.find("program_pty/large");
-  const auto script = r.find("script_overhead");
-  if (pty != r.end() && script != r.end() && large != r.end()) {
+  if (r.count("program_pty/large") && r.count("script_overhead") && r.count("program/large")) {
     std::printf(
-        "panel on a pseudo-terminal, large board: %.2f ms more than redirected (script itself %.2f "
-        "ms)\n",
-        (pty->second.seconds - script->second.seconds - large->second.seconds) * 1e3,
-        script->second.seconds * 1e3);
+        "panel on a pseudo-terminal, large board: %.2f ms more than redirected, fastest runs %.2f "
+        "(script itself %.2f ms)\n",
+        ms("program_pty/large", false) - ms("script_overhead", false) - ms("program/large", false),
+        ms("program_pty/large", true) - ms("script_overhead", true) - ms("program/large", true),
+        ms("script_overhead", false));
   }
 }
 
@@ -272,6 +285,8 @@ int main(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg.starts_with("--boards=")) {
       boardRoot = std::string(arg.substr(9));
+    } else if (arg.starts_with("--program=")) {
+      programPath() = std::string(arg.substr(10));
     } else if (arg == "--quick") {
       quick = true;
     } else {
