@@ -123,13 +123,18 @@ void writeBytes(const std::string& path, std::string_view bytes, std::uint64_t s
   ::close(fd);
 }
 
-// Where the board keeps a host file: the directory setting's folder, the name in capitals or
-// in small letters.
-std::string hostPath(std::string_view directory, std::string name, bool small) {
+// Where the board keeps a host file: the folder that the directory setting names, and the
+// name in capitals or in small letters (the lookup makes a missing name capitals, so the small
+// letters are put in afterwards).
+std::string hostPath(std::string_view directory, std::string_view name, bool small) {
+  std::string path = kelvanir::systemPath(std::string(directory) + std::string(name));
   if (small) {
-    for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    const std::size_t slash = path.find_last_of('/');
+    for (std::size_t i = slash == std::string::npos ? 0 : slash + 1; i < path.size(); ++i) {
+      if (path[i] >= 'A' && path[i] <= 'Z') path[i] = static_cast<char>(path[i] + 32);
+    }
   }
-  return kelvanir::systemPath(std::string(directory) + name);
+  return path;
 }
 
 const fs::path& runDirectory() {
