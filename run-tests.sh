@@ -1,6 +1,7 @@
 #!/bin/bash
 # Builds Kelvanir and runs every test: the unit and end-to-end suite (a real terminal under
-# tmux included), then the Windows build of the same suite under Wine. Installs what a fresh
+# tmux included), the same suite under the sanitizers with a short run of every fuzz harness,
+# and the Windows build of the suite under Wine. Installs what a fresh
 # Debian machine lacks when run as root.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -11,9 +12,6 @@ command -v g++ >/dev/null || need+=(g++)
 command -v make >/dev/null || need+=(make)
 [ -f /usr/lib/x86_64-linux-gnu/cmake/GTest/GTestConfig.cmake ] || [ -f /usr/lib/cmake/GTest/GTestConfig.cmake ] || need+=(libgtest-dev)
 command -v tmux >/dev/null || need+=(tmux)
-command -v iconv >/dev/null || need+=(libc-bin)
-command -v setpriv >/dev/null || need+=(util-linux)
-command -v python3 >/dev/null || need+=(python3)
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" != 0 ]; then
     echo "missing packages: ${need[*]} (install them with apt-get)" >&2
@@ -28,6 +26,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
+
+# The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of
+# every fuzz harness.
+.ci/sanitize
 
 # The Windows build: cross-compiled with mingw-w64, its suite run under Wine.
 .ci/windows
