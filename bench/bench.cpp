@@ -29,13 +29,13 @@
 #include <vector>
 
 #include "base/builtin_interpreter.h"
-#include "base/console.h"
 #include "base/system_platform.h"
 #include "bbsdata/caller.h"
 #include "bbsdata/supplement.h"
 #include "board.h"
 #include "config/configuration.h"
 #include "driver/panel.h"
+#include "driver/silent_console.h"
 #include "lists/selection.h"
 #include "lists/sorting.h"
 #include "screen/display_screen.h"
@@ -148,21 +148,6 @@ std::vector<std::string> baselineArgs(const Board& board) {
   return args;
 }
 
-class NullConsole final : public kelvanir::Console {
- public:
-  void clearScreen() override {}
-  void moveCursor(int, int) override {}
-  void setColours(int, int) override {}
-  void setForeground(int) override {}
-  void writeText(std::string_view) override {}
-  void endLine() override {}
-  void present() override {}
-  void writeReport(std::string_view) override {}
-  bool canWaitForKey() override { return false; }
-  void waitForKey() override {}
-  void restoreDefaults() override {}
-};
-
 class InDirectory {
  public:
   explicit InDirectory(const fs::path& directory) : previous_(fs::current_path()) {
@@ -186,7 +171,7 @@ void measurePhases(benchmark::State& state, const Board& board) {
   const InDirectory inside(board.directory);
   auto fileSystem = kelvanir::makeSystemFileSystem();
   kelvanir::FileSystem& fsys = *fileSystem;
-  NullConsole console;
+  kelvanir::SilentConsole console([](std::string_view) {});
   kelvanir::BuiltinInterpreter interpreter(fsys, [](std::string_view) {});
   std::map<std::string, double> totals;
   for (auto _ : state) {

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/console.h"
 #include "base/file_system.h"
 
 namespace kelvanir::fuzzing {
@@ -36,21 +35,6 @@ class MemoryFileSystem final : public FileSystem {
   ErrorKind remove(std::string_view) override { return ErrorKind::fileNotFound; }
 
   std::map<std::string, std::string, std::less<>> files;
-};
-
-class NullConsole final : public Console {
- public:
-  void clearScreen() override {}
-  void moveCursor(int, int) override {}
-  void setColours(int, int) override {}
-  void setForeground(int) override {}
-  void writeText(std::string_view) override {}
-  void endLine() override {}
-  void present() override {}
-  void writeReport(std::string_view) override {}
-  bool canWaitForKey() override { return false; }
-  void waitForKey() override {}
-  void restoreDefaults() override {}
 };
 
 // Ends the process with a message that libFuzzer reports as a crash.

@@ -25,6 +25,7 @@
 #include "base/builtin_interpreter.h"
 #include "base/system_platform.h"
 #include "driver/program.h"
+#include "driver/silent_console.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -69,23 +70,6 @@ class WatchingFileSystem final : public kelvanir::FileSystem {
 
  private:
   kelvanir::FileSystem& real_;
-};
-
-// Records the fatal error report, to tell the program's own failures from escaped exceptions.
-class ReportConsole final : public kelvanir::Console {
- public:
-  void clearScreen() override {}
-  void moveCursor(int, int) override {}
-  void setColours(int, int) override {}
-  void setForeground(int) override {}
-  void writeText(std::string_view) override {}
-  void endLine() override {}
-  void present() override {}
-  void writeReport(std::string_view bytes) override { report.append(bytes); }
-  bool canWaitForKey() override { return false; }
-  void waitForKey() override {}
-  void restoreDefaults() override {}
-  std::string report;
 };
 
 std::vector<std::string_view> splitParts(std::string_view data) {
@@ -200,14 +184,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   auto real = kelvanir::makeSystemFileSystem();
   WatchingFileSystem watching(*real);
-  ReportConsole console;
+  // The fatal error report tells the program's own failures from escaped exceptions.
+  std::string report;
+  kelvanir::SilentConsole console([&report](std::string_view bytes) { report.append(bytes); });
   kelvanir::BuiltinInterpreter interpreter(watching, [](std::string_view) {});
   kelvanir::Platform platform{watching, console, interpreter};
   if (kelvanir::runToEnd(platform, localMode ? "/L" : "") != 0) fail("exit status not 0");
-  if (console.report.find("Unprintable error") != std::string::npos &&
-      console.report.find(":0FF0") != std::string::npos) {
+  if (report.find("Unprintable error") != std::string::npos &&
+      report.find(":0FF0") != std::string::npos) {
     fail("an exception the program did not raise itself");
   }
-  if (console.report.find(":0F10") != std::string::npos) fail("memory ran out");
+  if (report.find(":0F10") != std::string::npos) fail("memory ran out");
   return 0;
 }

@@ -2,7 +2,9 @@
 // sequence, so batch logs stay clean; only the fatal error report reaches standard output.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include "base/console.h"
 #include "driver/terminal.h"
@@ -11,7 +13,14 @@ namespace kelvanir {
 
 class SilentConsole final : public Console {
  public:
-  explicit SilentConsole(std::unique_ptr<Terminal> output) : output_(std::move(output)) {}
+  // Receives the bytes of the fatal error report.
+  using ReportSink = std::function<void(std::string_view bytes)>;
+
+  explicit SilentConsole(ReportSink report) : report_(std::move(report)) {}
+  // The report goes to the terminal device's standard output.
+  explicit SilentConsole(std::unique_ptr<Terminal> output)
+      : SilentConsole([terminal = std::shared_ptr<Terminal>(std::move(output))](
+                          std::string_view bytes) { terminal->write(bytes); }) {}
 
   void clearScreen() override {}
   void moveCursor(int, int) override {}
@@ -21,13 +30,13 @@ class SilentConsole final : public Console {
   void endLine() override {}
   void present() override {}
 
-  void writeReport(std::string_view bytes) override { output_->write(bytes); }
+  void writeReport(std::string_view bytes) override { report_(bytes); }
   bool canWaitForKey() override { return false; }
   void waitForKey() override {}
   void restoreDefaults() override {}
 
  private:
-  std::unique_ptr<Terminal> output_;
+  ReportSink report_;
 };
 
 }  // namespace kelvanir
