@@ -1,4 +1,5 @@
 // Starting an outside command interpreter on POSIX: the two arguments "/C" and the command.
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -21,8 +22,18 @@ class PosixInterpreter final : public CommandRunner {
     std::string switchText = "/C";
     std::string commandText(command);
     char* argv[] = {programPath.data(), switchText.data(), commandText.data(), nullptr};
+    // The program ignores SIGPIPE for itself; the interpreter gets the default back.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    ::sigemptyset(&defaults);
+    ::sigaddset(&defaults, SIGPIPE);
+    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t child = 0;
-    const int failure = ::posix_spawn(&child, programPath.c_str(), nullptr, nullptr, argv, environ);
+    const int failure =
+        ::posix_spawn(&child, programPath.c_str(), nullptr, &attributes, argv, environ);
+    ::posix_spawnattr_destroy(&attributes);
     if (failure != 0) {
       throw RunError(failure == ENOMEM || failure == EAGAIN ? ErrorKind::outOfMemory
                                                             : ErrorKind::illegalFunctionCall,

@@ -1,5 +1,6 @@
 // The POSIX terminal: standard output written with write(2), and the key prompt read in
 // non-canonical, no-echo mode, restored on every way out, signals included.
+#include <fcntl.h>
 #include <langinfo.h>
 #include <signal.h>
 #include <termios.h>
@@ -78,9 +79,26 @@ bool localeUsesUtf8() {
          (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
+// A standard stream that is closed is opened on /dev/null, so that no file the program opens
+// later takes its number and receives the report; and a closed pipe on standard output makes
+// writes fail instead of ending the process with SIGPIPE, so the run still ends with status 0.
+void prepareStandardStreams() {
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+      if (opened >= 0 && opened != fd) {
+        ::dup2(opened, fd);
+        ::close(opened);
+      }
+    }
+  }
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
 }  // namespace
 
 std::unique_ptr<Console> makeSystemConsole() {
+  prepareStandardStreams();
   if (::isatty(STDOUT_FILENO) == 1) {
     return std::make_unique<AnsiConsole>(std::make_unique<PosixTerminal>(), localeUsesUtf8());
   }

@@ -1,0 +1,44 @@
+// The built program with unusual standard streams, as batch files and schedulers leave them.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace kelvanir {
+namespace {
+
+// Runs the program in `directory` with standard output on a pipe nobody reads any more.
+int runWithClosedPipe(const std::filesystem::path& directory) {
+  int ends[2];
+  EXPECT_EQ(::pipe(ends), 0);
+  ::close(ends[0]);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  std::string program = testing::programPath().string();
+  char* argv[] = {program.data(), nullptr};
+  char* envp[] = {nullptr};
+  pid_t child = 0;
+  EXPECT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv, envp), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(ends[1]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(StandardStreamsTest, ReportToAClosedPipeStillEndsWithStatusZero) {
+  testing::TempDir dir;
+  std::filesystem::create_directory("run");  // no KELVAN.CFG: the report goes to the pipe
+  EXPECT_EQ(runWithClosedPipe(dir.path() / "run"), 0);
+}
+
+}  // namespace
+}  // namespace kelvanir
