@@ -1,27 +1,30 @@
-// Checking that a call ends the run with a given failure kind and location.
+// Checking that a call ends the run with a given failure kind and, optionally, location.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "base/run_error.h"
 
-#define EXPECT_RUN_ERROR(statement, expectedKind, expectedLocation)                    \
+// Fails unless `statement` raises a RunError of `expectedKind`, at `expectedLocation` unless
+// that is std::nullopt.
+#define EXPECT_RUN_ERROR_AT(statement, expectedKind, expectedLocation)                 \
   do {                                                                                 \
     try {                                                                              \
       statement;                                                                       \
       ADD_FAILURE() << "no RunError from " #statement;                                 \
     } catch (const ::kelvanir::RunError& error) {                                      \
       EXPECT_EQ(error.kind(), expectedKind) << ::kelvanir::errorMessage(error.kind()); \
-      EXPECT_EQ(error.location(), expectedLocation);                                   \
+      const std::optional<::kelvanir::Location> location = expectedLocation;           \
+      if (location) {                                                                  \
+        EXPECT_EQ(error.location(), *location);                                        \
+      }                                                                                \
     }                                                                                  \
   } while (0)
 
-#define EXPECT_RUN_ERROR_KIND(statement, expectedKind)                                 \
-  do {                                                                                 \
-    try {                                                                              \
-      statement;                                                                       \
-      ADD_FAILURE() << "no RunError from " #statement;                                 \
-    } catch (const ::kelvanir::RunError& error) {                                      \
-      EXPECT_EQ(error.kind(), expectedKind) << ::kelvanir::errorMessage(error.kind()); \
-    }                                                                                  \
-  } while (0)
+#define EXPECT_RUN_ERROR(statement, expectedKind, expectedLocation) \
+  EXPECT_RUN_ERROR_AT(statement, expectedKind, std::optional(expectedLocation))
+
+#define EXPECT_RUN_ERROR_KIND(statement, expectedKind) \
+  EXPECT_RUN_ERROR_AT(statement, expectedKind, std::nullopt)
