@@ -164,26 +164,16 @@ struct Board {
   int networks = 1;
 };
 
-Board withUserDir(std::string dir) {
+// A board whose one directory setting `field` is `dir`; the others are the current directory.
+Board withDir(std::string Board::*field, std::string dir) {
   Board board;
-  board.userDir = std::move(dir);
+  board.*field = std::move(dir);
   return board;
 }
-Board withDataDir(std::string dir) {
-  Board board;
-  board.dataDir = std::move(dir);
-  return board;
-}
-Board withLogDir(std::string dir) {
-  Board board;
-  board.logDir = std::move(dir);
-  return board;
-}
-Board withScreenDir(std::string dir) {
-  Board board;
-  board.screenDir = std::move(dir);
-  return board;
-}
+Board withUserDir(std::string dir) { return withDir(&Board::userDir, std::move(dir)); }
+Board withDataDir(std::string dir) { return withDir(&Board::dataDir, std::move(dir)); }
+Board withLogDir(std::string dir) { return withDir(&Board::logDir, std::move(dir)); }
+Board withScreenDir(std::string dir) { return withDir(&Board::screenDir, std::move(dir)); }
 Board withNetworks(int count) {
   Board board;
   board.networks = count;

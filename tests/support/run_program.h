@@ -22,6 +22,11 @@ ProgramRun runProgramIn(const std::filesystem::path& directory,
                         const std::vector<std::string>& arguments,
                         const std::map<std::string, std::string>& environment = {});
 
+// The run of a child that has ended with `exitStatus`: its standard output and error are read
+// from the files it wrote, which are then removed.
+ProgramRun collectRun(int exitStatus, const std::filesystem::path& outPath,
+                      const std::filesystem::path& errPath);
+
 // The path of the program under test.
 std::filesystem::path programPath();
 

@@ -47,13 +47,8 @@ ProgramRun runProgramIn(const std::filesystem::path& directory,
   if (failure != 0) throw std::runtime_error("cannot start the program");
   int status = 0;
   waitpid(child, &status, 0);
-  ProgramRun run;
-  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.standardOutput = readFile(outPath);
-  run.standardError = readFile(errPath);
-  std::filesystem::remove(outPath);
-  std::filesystem::remove(errPath);
-  return run;
+  return collectRun(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), outPath,
+                    errPath);
 }
 
 }  // namespace kelvanir::testing

@@ -134,13 +134,7 @@ ProgramRun runProgramIn(const std::filesystem::path& directory,
   ::GetExitCodeProcess(child.hProcess, &status);
   ::CloseHandle(child.hProcess);
 
-  ProgramRun run;
-  run.exitStatus = static_cast<int>(status);
-  run.standardOutput = readFile(outPath);
-  run.standardError = readFile(errPath);
-  std::filesystem::remove(outPath);
-  std::filesystem::remove(errPath);
-  return run;
+  return collectRun(static_cast<int>(status), outPath, errPath);
 }
 
 }  // namespace kelvanir::testing
