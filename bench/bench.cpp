@@ -28,14 +28,14 @@
 #include <string_view>
 #include <vector>
 
-#include "base/builtin_interpreter.h"
-#include "base/system_platform.h"
 #include "bbsdata/caller.h"
 #include "bbsdata/supplement.h"
 #include "board.h"
 #include "config/configuration.h"
 #include "driver/panel.h"
 #include "driver/silent_console.h"
+#include "io/system_platform.h"
+#include "lists/builtin_interpreter.h"
 #include "lists/selection.h"
 #include "lists/sorting.h"
 #include "screen/display_screen.h"

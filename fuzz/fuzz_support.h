@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/file_system.h"
+#include "io/file_system.h"
 
 namespace kelvanir::fuzzing {
 

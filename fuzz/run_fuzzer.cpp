@@ -22,11 +22,11 @@
 #include <string_view>
 #include <vector>
 
-#include "base/builtin_interpreter.h"
-#include "base/system_platform.h"
 #include "driver/program.h"
 #include "driver/silent_console.h"
 #include "fuzz_support.h"
+#include "io/system_platform.h"
+#include "lists/builtin_interpreter.h"
 
 namespace {
 

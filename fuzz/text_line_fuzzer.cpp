@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/run_error.h"
-#include "base/text_input.h"
 #include "fuzz_support.h"
+#include "io/text_input.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Finding the caller in CALLERS.LOG and USERS.DAT.
 #include "bbsdata/caller.h"
 
-#include "base/record_file.h"
-#include "base/text_input.h"
 #include "bbsdata/host_files.h"
 #include "bbsdata/user_record.h"
+#include "io/record_file.h"
+#include "io/text_input.h"
 
 namespace kelvanir {
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "base/file_system.h"
 #include "base/text.h"
 #include "config/configuration.h"
+#include "io/file_system.h"
 
 namespace kelvanir {
 

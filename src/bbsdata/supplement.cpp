@@ -1,8 +1,8 @@
 // Reading access flags from USERS.SUP.
 #include "bbsdata/supplement.h"
 
-#include "base/record_file.h"
 #include "bbsdata/host_files.h"
+#include "io/record_file.h"
 
 namespace kelvanir {
 

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "base/file_system.h"
 #include "base/text.h"
+#include "io/file_system.h"
 
 namespace kelvanir {
 

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "base/text_input.h"
+#include "io/text_input.h"
 
 namespace kelvanir {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "base/file_system.h"
 #include "base/text.h"
+#include "io/file_system.h"
 
 namespace kelvanir {
 

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "base/system_platform.h"
 #include "driver/program.h"
 #include "driver/terminal.h"
+#include "io/system_platform.h"
 
 int main(int argc, char** argv) {
   std::string commandTail;

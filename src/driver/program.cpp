@@ -3,11 +3,11 @@
 
 #include <new>
 
-#include "base/fatal_error.h"
-#include "base/system_platform.h"
 #include "bbsdata/caller.h"
 #include "config/configuration.h"
+#include "driver/fatal_error.h"
 #include "driver/panel.h"
+#include "io/system_platform.h"
 #include "lists/selection.h"
 #include "lists/sorting.h"
 #include "screen/display_screen.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "base/builtin_interpreter.h"
-#include "base/command_runner.h"
-#include "base/console.h"
-#include "base/file_system.h"
+#include "driver/console.h"
+#include "io/command_runner.h"
+#include "io/file_system.h"
+#include "lists/builtin_interpreter.h"
 
 namespace kelvanir {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "base/console.h"
+#include "driver/console.h"
 #include "driver/terminal.h"
 
 namespace kelvanir {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "base/console.h"
+#include "driver/console.h"
 
 namespace kelvanir {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/file_system.h"
-#include "base/text_output.h"
+#include "io/file_system.h"
+#include "io/text_output.h"
 #include "lists/list_entry.h"
 
 namespace kelvanir {

@@ -1,10 +1,10 @@
 // The conference scan.
 #include "lists/selection.h"
 
-#include "base/record_file.h"
 #include "bbsdata/conference_record.h"
 #include "bbsdata/host_files.h"
 #include "bbsdata/supplement.h"
+#include "io/record_file.h"
 #include "lists/list_files.h"
 
 namespace kelvanir {

@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "base/file_system.h"
 #include "bbsdata/caller.h"
 #include "config/configuration.h"
+#include "io/file_system.h"
 
 namespace kelvanir {
 

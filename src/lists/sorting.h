@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "base/command_runner.h"
-#include "base/file_system.h"
 #include "base/text.h"
+#include "io/command_runner.h"
+#include "io/file_system.h"
 
 namespace kelvanir {
 

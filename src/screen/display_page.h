@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "base/text.h"
-#include "base/text_output.h"
 #include "config/configuration.h"
+#include "io/text_output.h"
 
 namespace kelvanir {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "base/text_input.h"
-#include "base/text_output.h"
+#include "io/text_input.h"
+#include "io/text_output.h"
 #include "lists/list_entry.h"
 
 namespace kelvanir {

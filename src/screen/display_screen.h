@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/file_system.h"
 #include "config/configuration.h"
+#include "io/file_system.h"
 #include "screen/display_page.h"
 
 namespace kelvanir {

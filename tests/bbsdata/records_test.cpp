@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "base/system_platform.h"
 #include "bbsdata/conference_record.h"
 #include "bbsdata/supplement.h"
 #include "bbsdata/user_record.h"
+#include "io/system_platform.h"
 #include "support/error_matchers.h"
 #include "support/temp_dir.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/fatal_error.h"
+#include "driver/fatal_error.h"
 #include "driver/panel.h"
 
 namespace kelvanir {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/system_platform.h"
 #include "driver/panel.h"
+#include "io/system_platform.h"
 #include "support/fakes.h"
 #include "support/recording_console.h"
 #include "support/records.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/system_platform.h"
+#include "io/system_platform.h"
 #include "support/error_matchers.h"
 #include "support/fakes.h"
 #include "support/records.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/builtin_interpreter.h"
-#include "base/system_platform.h"
+#include "io/system_platform.h"
+#include "lists/builtin_interpreter.h"
 #include "support/error_matchers.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"

@@ -2,7 +2,7 @@
 // doubled separators still collapse, and "." and ".." components stay as written.
 #include <gtest/gtest.h>
 
-#include "base/system_platform.h"
+#include "io/system_platform.h"
 #include "support/temp_dir.h"
 
 namespace kelvanir {

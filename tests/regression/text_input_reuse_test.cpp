@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "base/system_platform.h"
-#include "base/text_input.h"
+#include "io/system_platform.h"
+#include "io/text_input.h"
 #include "support/error_matchers.h"
 #include "support/temp_dir.h"
 

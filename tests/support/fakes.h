@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/command_runner.h"
-#include "base/file_system.h"
+#include "io/command_runner.h"
+#include "io/file_system.h"
 
 namespace kelvanir::testing {
 

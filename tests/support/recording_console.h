@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/console.h"
+#include "driver/console.h"
 
 namespace kelvanir::testing {
 

@@ -1,8 +1,8 @@
-#include "base/record_file.h"
+#include "io/record_file.h"
 
 #include <gtest/gtest.h>
 
-#include "base/system_platform.h"
+#include "io/system_platform.h"
 #include "support/error_matchers.h"
 #include "support/temp_dir.h"
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#include "base/file_system.h"
 #include "base/location.h"
+#include "io/file_system.h"
 
 namespace kelvanir {
 

@@ -1,8 +1,8 @@
-#include "base/builtin_interpreter.h"
+#include "lists/builtin_interpreter.h"
 
 #include <gtest/gtest.h>
 
-#include "base/system_platform.h"
+#include "io/system_platform.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 

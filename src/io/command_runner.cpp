@@ -1,5 +1,5 @@
 // The command length limit shared by every interpreter.
-#include "base/command_runner.h"
+#include "io/command_runner.h"
 
 #include "base/run_error.h"
 

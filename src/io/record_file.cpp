@@ -1,10 +1,10 @@
 // Record and byte files with NUL padding past the end.
-#include "base/record_file.h"
+#include "io/record_file.h"
 
 #include <algorithm>
 
-#include "base/files.h"
 #include "base/run_error.h"
+#include "io/files.h"
 
 namespace kelvanir {
 namespace {

@@ -1,11 +1,11 @@
 // RENAME, SORT and DEL without an outside interpreter.
-#include "base/builtin_interpreter.h"
+#include "lists/builtin_interpreter.h"
 
 #include <algorithm>
 
-#include "base/files.h"
-#include "base/text_input.h"
-#include "base/text_output.h"
+#include "io/files.h"
+#include "io/text_input.h"
+#include "io/text_output.h"
 
 namespace kelvanir {
 namespace {

@@ -1,9 +1,9 @@
 // The end of the run: the fatal error report, the key prompt, and the normal end.
 #pragma once
 
-#include "base/console.h"
 #include "base/run_error.h"
 #include "base/text.h"
+#include "driver/console.h"
 
 namespace kelvanir {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/file_system.h"
 #include "base/location.h"
 #include "base/text.h"
+#include "io/file_system.h"
 
 namespace kelvanir {
 

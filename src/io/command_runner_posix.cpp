@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "base/run_error.h"
-#include "base/system_platform.h"
+#include "io/system_platform.h"
 
 extern char** environ;
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/command_runner.h"
-#include "base/file_system.h"
+#include "io/command_runner.h"
+#include "io/file_system.h"
 
 namespace kelvanir {
 

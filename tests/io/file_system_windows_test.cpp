@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "base/system_platform.h"
+#include "io/system_platform.h"
 #include "support/temp_dir.h"
 
 namespace kelvanir {

@@ -1,4 +1,4 @@
-#include "base/fatal_error.h"
+#include "driver/fatal_error.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "base/system_platform.h"
+#include "io/system_platform.h"
 
 namespace kelvanir {
 namespace {

@@ -1,5 +1,5 @@
 // The fatal error report, byte for byte.
-#include "base/fatal_error.h"
+#include "driver/fatal_error.h"
 
 namespace kelvanir {
 

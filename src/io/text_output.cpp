@@ -1,8 +1,8 @@
 // Buffered text output.
-#include "base/text_output.h"
+#include "io/text_output.h"
 
-#include "base/files.h"
 #include "base/run_error.h"
+#include "io/files.h"
 
 namespace kelvanir {
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/file_system.h"
 #include "base/location.h"
+#include "io/file_system.h"
 
 namespace kelvanir {
 

@@ -1,5 +1,5 @@
 // Checking and opening paths.
-#include "base/files.h"
+#include "io/files.h"
 
 namespace kelvanir {
 

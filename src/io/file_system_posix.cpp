@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "base/system_platform.h"
 #include "base/text.h"
+#include "io/system_platform.h"
 
 namespace kelvanir {
 namespace {

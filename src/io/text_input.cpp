@@ -1,11 +1,11 @@
 // The text-line rule over a block-buffered file.
-#include "base/text_input.h"
+#include "io/text_input.h"
 
 #include <array>
 #include <cstring>
 
-#include "base/files.h"
 #include "base/run_error.h"
+#include "io/files.h"
 
 namespace kelvanir {
 namespace {

@@ -1,8 +1,8 @@
-#include "base/text_output.h"
+#include "io/text_output.h"
 
 #include <gtest/gtest.h>
 
-#include "base/system_platform.h"
+#include "io/system_platform.h"
 #include "support/error_matchers.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/run_error.h"
-#include "base/system_platform.h"
+#include "io/system_platform.h"
 
 namespace kelvanir {
 namespace {

@@ -1,10 +1,10 @@
-#include "base/text_input.h"
+#include "io/text_input.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "base/system_platform.h"
+#include "io/system_platform.h"
 #include "support/error_matchers.h"
 #include "support/temp_dir.h"
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/command_runner.h"
-#include "base/file_system.h"
 #include "base/text.h"
+#include "io/command_runner.h"
+#include "io/file_system.h"
 
 namespace kelvanir {
 

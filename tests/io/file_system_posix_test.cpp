@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "base/files.h"
-#include "base/system_platform.h"
+#include "io/files.h"
+#include "io/system_platform.h"
 #include "support/error_matchers.h"
 #include "support/temp_dir.h"
 
