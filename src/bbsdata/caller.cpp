@@ -37,7 +37,9 @@ Caller identifyCaller(FileSystem& fs, const Settings& settings, bool localMode) 
   const Text callerName = findCallerName(fs, settings);
   RecordFile users = openRecordFile(fs, settings.userDir + kUsersName, kUserRecordLength,
                                     Location::openUsers, Location::readUsers);
-  const std::int64_t userCount = users.countRecords();
+  // An empty name is contained in every user name; it identifies nobody, or an unknown caller
+  // would be shown the first user's (the sysop's) list.
+  const std::int64_t userCount = callerName.empty() ? 0 : users.countRecords();
   for (std::int64_t n = 1; n <= userCount; ++n) {
     const UserRecord user = readUserRecord(users.readRecord(n));
     if (findText(user.name, callerName) > 0 || findText(user.secondName, callerName) > 0) {

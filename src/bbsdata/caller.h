@@ -1,6 +1,7 @@
 // Caller identification: the user for whom the display screen is built. In local mode it is
 // the first record of USERS.DAT; otherwise the last logon in CALLERS.LOG names the caller and
 // the first USERS.DAT record whose Name, else SecondName, contains that name is the caller.
+// An empty name (no logon in the log) identifies nobody; USERS.DAT is still opened.
 #pragma once
 
 #include <cstdint>
