@@ -5,10 +5,17 @@
 
 namespace kelvanir {
 
-Text formatListEntry(std::string_view name, std::int64_t conferenceNumber, std::int16_t aliasFlag) {
+Text formatListEntry(std::string_view rawName, std::int64_t conferenceNumber,
+                     std::int16_t aliasFlag) {
+  // A CR would split the entry in two when the list is read back, and a byte 26 would end the
+  // list there: both are written as a blank, so every entry stays one line.
+  Text name(rawName);
+  for (char& c : name) {
+    if (c == '\r' || c == '\x1A') c = ' ';
+  }
   Text line;
   if (name.size() < kNameColumnWidth) {
-    line = Text(name) + blanks(static_cast<std::int64_t>(kNameColumnWidth - name.size()));
+    line = name + blanks(static_cast<std::int64_t>(kNameColumnWidth - name.size()));
   } else {
     line = leftText(name, kNameColumnWidth - 1) + " ";
   }
