@@ -1,7 +1,7 @@
-// The text-line reader on any bytes and any read-block size: the lines must not depend on where
-// the blocks split the data, must be those of the rule applied byte by byte, no line may exceed
-// 32,767 bytes, and a failure may only be "Out of string space". The first byte chooses the
-// block size; the rest is the file.
+// The text-line reader on any bytes and any read-block size: the lines and the line ends must
+// not depend on where the blocks split the data, must be those of the rule applied byte by
+// byte, no line may exceed 32,767 bytes, and a failure may only be "Out of string space". The
+// first byte chooses the block size; the rest is the file.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +21,7 @@ using kelvanir::RunError;
 struct Reading {
   std::vector<std::string> lines;
   ErrorKind failure = ErrorKind::none;
+  kelvanir::LineEnds lineEnds = kelvanir::LineEnds::crLf;
 };
 
 // `reuse`: every line is read into the same text, as the caller log is read.
@@ -51,14 +52,18 @@ Reading readAll(std::string_view bytes, std::size_t blockSize, bool reuse) {
     reading.failure = error.kind();
     if (reading.failure != ErrorKind::outOfStringSpace) kelvanir::fuzzing::fail("unexpected kind");
   }
+  reading.lineEnds = input.lineEnds();
   input.close();
   return reading;
 }
 
-// The text-line rule byte by byte, as plainly as it can be written.
+// The text-line rule byte by byte, as plainly as it can be written. Data without a CR has LF
+// line ends.
 Reading referenceReading(std::string_view bytes) {
   Reading reading;
   const std::size_t end = std::min(bytes.find('\x1a'), bytes.size());
+  const bool lfEnds = bytes.substr(0, end).find('\r') == std::string_view::npos;
+  reading.lineEnds = lfEnds ? kelvanir::LineEnds::lf : kelvanir::LineEnds::crLf;
   std::size_t i = 0;
   while (i < end) {
     std::string line;
@@ -68,6 +73,8 @@ Reading referenceReading(std::string_view bytes) {
       const char byte = bytes[i++];
       if (byte == '\0') {
         afterLineLf = false;
+      } else if (byte == '\n' && lfEnds) {
+        ended = true;
       } else if (byte == '\n') {
         line += byte;
         afterLineLf = true;
@@ -98,12 +105,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t blockSize = data[0] == 0 ? 1 : data[0];
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   const Reading chosen = readAll(bytes, blockSize, true);
+
   const Reading whole = readAll(bytes, bytes.size() + 1, false);
-  if (chosen.lines != whole.lines || chosen.failure != whole.failure) {
+  if (chosen.lines != whole.lines || chosen.failure != whole.failure ||
+      chosen.lineEnds != whole.lineEnds) {
     kelvanir::fuzzing::fail("the lines depend on the block size");
   }
   const Reading reference = referenceReading(bytes);
-  if (chosen.lines != reference.lines || chosen.failure != reference.failure) {
+  if (chosen.lines != reference.lines || chosen.failure != reference.failure ||
+      chosen.lineEnds != reference.lineEnds) {
     kelvanir::fuzzing::fail("the lines differ from the text-line rule");
   }
   return 0;

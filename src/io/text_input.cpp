@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstring>
+#include <span>
 
 #include "base/run_error.h"
 #include "io/files.h"
@@ -43,6 +44,14 @@ std::size_t plainRunEnd(const std::uint8_t* data, std::size_t from, std::size_t 
   return from;
 }
 
+// The first CR or byte 26 in `bytes`, or nothing.
+const std::uint8_t* firstCrOrEnd(std::span<const std::uint8_t> bytes) {
+  const auto* cr = static_cast<const std::uint8_t*>(std::memchr(bytes.data(), kCr, bytes.size()));
+  const std::size_t before = cr == nullptr ? bytes.size() : cr - bytes.data();
+  const auto* end = static_cast<const std::uint8_t*>(std::memchr(bytes.data(), kEndOfData, before));
+  return end != nullptr ? end : cr;
+}
+
 }  // namespace
 
 TextInput::TextInput(std::unique_ptr<File> file, Location readAt, std::size_t blockSize)
@@ -59,7 +68,37 @@ bool TextInput::fill() {
   return end_ > 0;
 }
 
+// The line ends are known once the data shows a CR or ends. The first block stays in the buffer
+// for the reading; a file without a CR in its first block is searched on with a block of its own.
+void TextInput::chooseLineEnds() {
+  if (position_ == end_) fill();
+  const std::span<const std::uint8_t> first(buffer_.data() + position_, end_ - position_);
+  if (const auto* found = firstCrOrEnd(first)) {
+    lineEnds_ = *found == kCr ? LineEnds::crLf : LineEnds::lf;
+    return;
+  }
+  lineEnds_ = LineEnds::lf;
+  if (ended_) return;
+  std::vector<std::uint8_t> ahead(buffer_.size());
+  for (std::uint64_t offset = fileOffset_;;) {
+    const auto read = file_->readAt(offset, ahead);
+    raiseIfFailed(read.failure, readAt_);
+    if (read.value == 0) return;
+    if (const auto* found = firstCrOrEnd(std::span(ahead.data(), read.value))) {
+      if (*found == kCr) lineEnds_ = LineEnds::crLf;
+      return;
+    }
+    offset += read.value;
+  }
+}
+
+LineEnds TextInput::lineEnds() {
+  if (!lineEnds_) chooseLineEnds();
+  return *lineEnds_;
+}
+
 bool TextInput::peekData(std::uint8_t& byte) {
+  if (!lineEnds_) chooseLineEnds();
   if (position_ == end_ && !fill()) return false;
   byte = buffer_[position_];
   if (byte == kEndOfData) {
@@ -103,6 +142,7 @@ void TextInput::readTextLine(Text& line) {
     if (byte == kNul) {
       afterLineLf = false;
     } else if (byte == kLf) {
+      if (*lineEnds_ == LineEnds::lf) return;
       append(&byte, 1);
       afterLineLf = true;
     } else if (afterLineLf) {  // a CR right after this line's LF

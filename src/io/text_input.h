@@ -1,11 +1,14 @@
-// Reads a text file line by line by the text-line rule: a line ends at CR LF, at a lone CR or
-// at the end of the data; NUL bytes vanish; an LF stays in the line, and so does a CR that
-// directly follows such an LF. The data ends at the physical end or at the first byte 26.
-// The file is read in large blocks, never a byte per system call.
+// Reads a text file line by line. The data ends at the physical end or at the first byte 26,
+// and NUL bytes vanish. A file with a CR anywhere in its data has DOS line ends: a line ends at
+// CR LF, at a lone CR or at the end of the data; an LF stays in the line, and so does a CR that
+// directly follows such an LF. A file without any CR in its data, as POSIX editors write it,
+// has LF line ends: each LF ends a line. The file is read in large blocks, never a byte per
+// system call.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +19,11 @@
 namespace kelvanir {
 
 constexpr std::size_t kDefaultReadBlock = 64 * 1024;
+
+enum class LineEnds {
+  crLf,  // a CR somewhere in the data: CR LF, or a lone CR, ends a line
+  lf,    // no CR in the data: each LF ends a line
+};
 
 class TextInput {
  public:
@@ -32,11 +40,16 @@ class TextInput {
   // True exactly when no byte of data is left; consumes nothing.
   bool atEndOfText();
 
+  // The line ends of this file. Deciding them may read ahead as far as the first CR or the end
+  // of the data; read failures are raised at `readAt`.
+  LineEnds lineEnds();
+
   void close();
 
  private:
   bool fill();
   bool peekData(std::uint8_t& byte);
+  void chooseLineEnds();
 
   std::unique_ptr<File> file_;
   Location readAt_;
@@ -45,6 +58,7 @@ class TextInput {
   std::size_t end_ = 0;
   std::uint64_t fileOffset_ = 0;
   bool ended_ = false;
+  std::optional<LineEnds> lineEnds_;
 };
 
 // Opens `path` for reading; a missing file is "File not found", raised at `openAt`.

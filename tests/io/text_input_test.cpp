@@ -41,7 +41,7 @@ TEST(TextInputTest, TextLineRule) {
       {"empty file", "", {}},
       {"CR CR LF gives an empty line", "A\r\r\nB", {"A", "", "B"}},
       {"lone CR", "A\rB", {"A", "B"}},
-      {"LF line ends make one line", "A\nB\n", {"A\nB\n"}},
+      {"an LF stays in a line of a file with a CR", "A\nB\r\n", {"A\nB"}},
       {"LF CR stays in the line", "A\n\rB\r\n", {"A\n\rB"}},
       {"NUL between LF and CR", std::string("A\n\0\rB", 5), {"A\n", "B"}},
       {"NUL bytes vanish", std::string("A\0B\r\n", 5), {"AB"}},
@@ -60,10 +60,65 @@ TEST(TextInputTest, TextLineRule) {
       {"LF at the start of a line", "\nA\r\n", {"\nA"}},
       {"CR LF LF", "A\r\n\nB\r\n", {"A", "\nB"}},
       {"bytes 128 to 255 pass", "\xCD\xB3\xFE\r\n", {"\xCD\xB3\xFE"}},
+      {"lone CR at the very end", "A\nB\r", {"A\nB"}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(readAllLines(row.bytes, kDefaultReadBlock), row.expected);
+  }
+}
+
+// A file without a CR in its data has LF line ends.
+TEST(TextInputTest, LfLineEnds) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    Lines expected;
+  } rows[] = {
+      {"LF lines", "A\nB\n", {"A", "B"}},
+      {"last line without line end", "A\nB", {"A", "B"}},
+      {"empty lines", "\n\nA\n", {"", "", "A"}},
+      {"NUL bytes vanish", std::string("A\0\nB\0\0\n\0", 9), {"A", "B", ""}},
+      {"a CR after byte 26 is no data", "A\nB\n\x1A\r\n", {"A", "B"}},
+      {"byte 26 inside a line", "A\nB\x1A\rC\n", {"A", "B"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const std::size_t block : {std::size_t{1}, std::size_t{2}, kDefaultReadBlock}) {
+      SCOPED_TRACE(block);
+      EXPECT_EQ(readAllLines(row.bytes, block), row.expected);
+    }
+  }
+}
+
+// The choice is reported for the configuration check; a CR decides it even after blocks of
+// LF lines, and it is known before any line is read.
+TEST(TextInputTest, ReportsTheLineEnds) {
+  const struct {
+    std::string bytes;
+    LineEnds expected;
+    const char* firstLine;
+  } rows[] = {
+      {"", LineEnds::lf, nullptr},
+      {"A\nB\n", LineEnds::lf, "A"},
+      {"A\nB\n\x1A\r\n", LineEnds::lf, "A"},
+      {"A\r\nB\r\n", LineEnds::crLf, "A"},
+      {"A\n" + std::string(300, 'x') + "\r", LineEnds::crLf, "A\n"},
+      {"\r", LineEnds::crLf, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.bytes);
+    TempDir dir;
+    writeFile("IN.TXT", row.bytes);
+    auto fs = makeSystemFileSystem();
+    auto opened = fs->open("IN.TXT", OpenWay::textInput);
+    TextInput input(std::move(opened.value), Location::readConfiguration, 64);
+    EXPECT_EQ(input.lineEnds(), row.expected);
+    if (row.firstLine != nullptr) {
+      EXPECT_EQ(input.readTextLine().substr(0, 2), row.firstLine);
+    } else {
+      EXPECT_TRUE(input.atEndOfText());
+    }
   }
 }
 
