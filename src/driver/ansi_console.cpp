@@ -1,6 +1,7 @@
 // ANSI escape sequences for the banner and the panel.
 #include "driver/ansi_console.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kelvanir {
@@ -23,9 +24,12 @@ int ansiBackground(int colour) { return 40 + kAnsiOrder[static_cast<std::size_t>
 void AnsiConsole::clearScreen() {
   pending_ += kDefaultAttributes;
   pending_ += "\x1b[2J\x1b[H";
+  row_ = 1;
+  lowestRow_ = 0;
 }
 
 void AnsiConsole::moveCursor(int row, int column) {
+  row_ = row;
   pending_ += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
@@ -39,6 +43,7 @@ void AnsiConsole::setForeground(int foreground) {
 }
 
 void AnsiConsole::writeText(std::string_view text) {
+  if (!text.empty()) lowestRow_ = std::max(lowestRow_, row_);
   for (const char c : text) {
     if (static_cast<unsigned char>(c) == 254 && utf8_) {
       pending_ += "\xE2\x96\xA0";  // U+25A0 BLACK SQUARE
@@ -48,7 +53,10 @@ void AnsiConsole::writeText(std::string_view text) {
   }
 }
 
-void AnsiConsole::endLine() { pending_ += "\r\n"; }
+void AnsiConsole::endLine() {
+  pending_ += "\r\n";
+  ++row_;
+}
 
 void AnsiConsole::present() {
   if (pending_.empty()) return;
@@ -60,14 +68,18 @@ void AnsiConsole::writeReport(std::string_view bytes) {
   pending_ += kDefaultAttributes;
   pending_ += bytes;
   present();
+  reported_ = true;
 }
 
 bool AnsiConsole::canWaitForKey() { return terminal_->inputIsTerminal(); }
 
 void AnsiConsole::waitForKey() { terminal_->waitForKey(); }
 
+// The shell's prompt then starts below everything the program drew. A report ends with its
+// line ended, so after one the cursor already stands there.
 void AnsiConsole::restoreDefaults() {
   pending_ += kDefaultAttributes;
+  if (!reported_ && lowestRow_ > 0) moveCursor(lowestRow_ + 1, 1);
   present();
 }
 

@@ -33,6 +33,9 @@ class AnsiConsole final : public Console {
   std::unique_ptr<Terminal> terminal_;
   bool utf8_;
   std::string pending_;
+  int row_ = 1;            // the row the cursor stands in
+  int lowestRow_ = 0;      // the lowest row drawn on, 0 before anything is drawn
+  bool reported_ = false;  // the cursor then follows the report's bytes
 };
 
 // The SGR parameter of palette colour 0 to 15 as a foreground, or as a background (8 to 15

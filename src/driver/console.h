@@ -41,7 +41,9 @@ class Console {
   virtual bool canWaitForKey() = 0;
   // Pauses briefly, discards pending keys, then waits for one key without echo.
   virtual void waitForKey() = 0;
-  // Leaves the terminal's attributes at their defaults; what the screen shows stays.
+  // Leaves the terminal's attributes at their defaults and the cursor at column 1 of the row
+  // below the lowest row drawn (after a report, where the report's last line end left it), so
+  // that a shell's prompt never covers the panel; what the screen shows stays.
   virtual void restoreDefaults() = 0;
 };
 

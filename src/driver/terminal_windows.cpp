@@ -161,7 +161,7 @@ class WindowsConsole final : public Console {
   void writeText(std::string_view text) override {
     add(Step::Kind::write, 0, 0, fromCodePage437(text));
   }
-  void endLine() override { add(Step::Kind::write, 0, 0, L"\r\n"); }
+  void endLine() override { add(Step::Kind::endLine); }
 
   void present() override {
     for (const Step& step : pending_) apply(step);
@@ -172,17 +172,21 @@ class WindowsConsole final : public Console {
     present();
     setAttributes(starting_);
     terminal_->write(bytes);
+    reported_ = true;
   }
   bool canWaitForKey() override { return terminal_->inputIsTerminal(); }
   void waitForKey() override { terminal_->waitForKey(); }
+  // The shell's prompt then starts below everything the program drew. A report ends with its
+  // line ended, so after one the cursor already stands there.
   void restoreDefaults() override {
     present();
     setAttributes(starting_);
+    if (!reported_ && lowestRow_ > 0) moveTo(lowestRow_ + 1, 1);
   }
 
  private:
   struct Step {
-    enum class Kind { clear, move, colours, foreground, write } kind;
+    enum class Kind { clear, move, colours, foreground, write, endLine } kind;
     int first = 0;
     int second = 0;
     std::wstring text;
@@ -202,28 +206,39 @@ class WindowsConsole final : public Console {
       case Step::Kind::clear:
         clear();
         break;
-      case Step::Kind::move: {
-        // Rows count from the top of the window, as on a DOS screen, also after output of the
-        // command interpreter has scrolled the buffer.
-        CONSOLE_SCREEN_BUFFER_INFO info{};
-        const SHORT top = ::GetConsoleScreenBufferInfo(output_, &info) ? info.srWindow.Top : 0;
-        ::SetConsoleCursorPosition(output_, COORD{static_cast<SHORT>(step.second - 1),
-                                                  static_cast<SHORT>(top + step.first - 1)});
+      case Step::Kind::move:
+        moveTo(step.first, step.second);
         break;
-      }
       case Step::Kind::colours:
         setAttributes(attributeOf(step.first, step.second));
         break;
       case Step::Kind::foreground:
         setAttributes(static_cast<WORD>((attributes_ & 0xF0) | (step.first & 15)));
         break;
-      case Step::Kind::write: {
-        DWORD written = 0;
-        ::WriteConsoleW(output_, step.text.data(), static_cast<DWORD>(step.text.size()), &written,
-                        nullptr);
+      case Step::Kind::write:
+        if (!step.text.empty()) lowestRow_ = std::max(lowestRow_, row_);
+        writeConsole(step.text);
         break;
-      }
+      case Step::Kind::endLine:
+        writeConsole(L"\r\n");
+        ++row_;
+        break;
     }
+  }
+
+  void writeConsole(std::wstring_view text) {
+    DWORD written = 0;
+    ::WriteConsoleW(output_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  }
+
+  // Rows count from the top of the window, as on a DOS screen, also after output of the
+  // command interpreter has scrolled the buffer.
+  void moveTo(int row, int column) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    const SHORT top = ::GetConsoleScreenBufferInfo(output_, &info) ? info.srWindow.Top : 0;
+    ::SetConsoleCursorPosition(
+        output_, COORD{static_cast<SHORT>(column - 1), static_cast<SHORT>(top + row - 1)});
+    row_ = row;
   }
 
   // The whole buffer blank in the starting colours, as CLS leaves it, with the cursor home.
@@ -237,6 +252,8 @@ class WindowsConsole final : public Console {
     }
     ::SetConsoleCursorPosition(output_, COORD{0, 0});
     setAttributes(starting_);
+    row_ = 1;
+    lowestRow_ = 0;
   }
 
   HANDLE output_;
@@ -244,6 +261,9 @@ class WindowsConsole final : public Console {
   WORD attributes_;
   std::unique_ptr<Terminal> terminal_;
   std::vector<Step> pending_;
+  int row_ = 1;            // the row the cursor stands in
+  int lowestRow_ = 0;      // the lowest row drawn on, 0 before anything is drawn
+  bool reported_ = false;  // the cursor then follows the report's bytes
 };
 
 }  // namespace

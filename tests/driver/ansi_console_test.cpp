@@ -65,6 +65,30 @@ TEST(AnsiConsoleTest, MarkerIsTheRawByteWithoutUtf8) {
   EXPECT_EQ(run.writes[0], "\x1b[5;1H\x1b[97m\xFE\r\n");
 }
 
+// The run's last bytes put the cursor at column 1 below the lowest row drawn, in the default
+// attributes, so that a shell's prompt covers nothing.
+TEST(AnsiConsoleTest, EndsBelowTheLowestRowDrawn) {
+  const struct {
+    const char* name;
+    bool panel;
+    bool finished;
+    const char* lastWrite;
+  } rows[] = {
+      {"banner only", false, false, "\x1b[0m\x1b[2;1H"},
+      {"panel drawn", true, false, "\x1b[0m\x1b[7;1H"},
+      {"panel finished on row 5", true, true, "\x1b[0m\x1b[7;1H"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    AnsiRun run(true);
+    showBanner(run.console);
+    if (row.panel) markStep(run.console, 1);
+    if (row.finished) finishPanel(run.console);
+    normalEnd(run.console);
+    EXPECT_EQ(run.writes.back(), row.lastWrite);
+  }
+}
+
 TEST(AnsiConsoleTest, ReportAndPromptInTheDefaultAttributes) {
   AnsiRun run(true);
   showBanner(run.console);

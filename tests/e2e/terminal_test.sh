@@ -140,9 +140,11 @@ marker=$'\342\226\240' # U+25A0, the marker byte 254 of code page 437
 banner='{30;46} Kelvanir v3.0 {30;47} Brokemoor Software '
 report='File not found in module KLV      at address 1C4A:0110'
 prompt='Hit any key to return to system'
-# After each run the pane's command writes "*" at row 25, column 1: it shows the attributes that
-# the program left in force, which must be the defaults (no colour marker before it).
-probe='printf "\033[25;1H*"'
+# After each run the pane's command writes "*" where the cursor stands: it shows where the
+# program left the cursor (column 1 of the row below everything it drew, so that a shell's
+# prompt covers nothing) and the attributes it left in force, which must be the defaults (no
+# colour marker before it).
+probe='printf "*"'
 
 # 1. A normal run: the banner, and the panel with step 4 current.
 make_board "$work/board"
@@ -155,19 +157,20 @@ if wait_until "the normal run to end" pane_dead normal; then
     "4:{97;40}$marker{93;40} Reading USERS.SUP" \
     "5:{97;40}$marker{93;40} Writing to .DAT file" \
     "6:{91;40}$marker{93;40} Creating display screens" \
-    "25:*"
+    "7:*"
   [ "$(cat "$work/normal.status")" = 0 ] || fail "the normal run's exit status is not 0"
   [ -f "$work/board/MSGALL.BBS" ] || fail "the normal run wrote no MSGALL.BBS"
 fi
 
-# fatal_on_terminal NAME DIRECTORY ROW:TEXT...: runs the program in DIRECTORY, where it ends
-# with a fatal error, and checks that the screen shows exactly these rows while it waits for a
-# key, that it waits, that one key (not echoed) ends it with status 0, and that the terminal
-# is then in its normal mode with its default attributes. Keys typed before the program starts
-# are pending when the prompt appears; they must be discarded, not taken as the key.
+# fatal_on_terminal NAME DIRECTORY END_ROW ROW:TEXT...: runs the program in DIRECTORY, where it
+# ends with a fatal error, and checks that the screen shows exactly these rows while it waits
+# for a key, that it waits, that one key (not echoed) ends it with status 0, and that the
+# terminal is then in its normal mode with its default attributes and the cursor at column 1 of
+# END_ROW. Keys typed before the program starts are pending when the prompt appears; they must
+# be discarded, not taken as the key.
 fatal_on_terminal() {
-  local name=$1 dir=$2
-  shift 2
+  local name=$1 dir=$2 end_row=$3
+  shift 3
   start_pane "$name" "$dir" sh -c \
     'while [ ! -e ../'"$name"'.go ]; do sleep 0.05; done
      "$0"; echo $? >../'"$name"'.status; stty -a >../'"$name"'.stty; '"$probe" "$program"
@@ -185,7 +188,7 @@ fatal_on_terminal() {
   tmux_ send-keys -t "$name" x
   wait_until "$name: the program to end after one key" pane_dead "$name" || return
   capture "$name" "$work/$name.txt"
-  expect_screen "$name: after the key" "$work/$name.txt" "$@" "25:*"
+  expect_screen "$name: after the key" "$work/$name.txt" "$@" "$end_row:*"
   [ "$(cat "$work/$name.status")" = 0 ] || fail "$name: the exit status is not 0"
   expect_mode_on "$work/$name.stty" icanon echo isig
 }
@@ -194,14 +197,14 @@ fatal_on_terminal() {
 # stood, below the banner, and the key prompt, both in the terminal's default colours rather
 # than the banner's black on black.
 mkdir -p "$work/empty"
-fatal_on_terminal fatal "$work/empty" "1:$banner" "3:$report" "5:$prompt"
+fatal_on_terminal fatal "$work/empty" 6 "1:$banner" "3:$report" "5:$prompt"
 
 # 3. A fatal error after the panel is drawn (ScreenDir names a missing directory): the report
 # below the panel in the default colours, not in the yellow of the step texts.
 make_board "$work/screenless"
 printf '%s\r\n' "Test board" "" "" "" "" "MISSING\\" "" "" "0" "" "" "" "" "" "" \
   "EchoNet" "Echo Net" >"$work/screenless/KELVAN.CFG"
-fatal_on_terminal screenless "$work/screenless" \
+fatal_on_terminal screenless "$work/screenless" 11 \
   "1:$banner" \
   "3:{97;40}$marker{93;40} Reading MCONF.DAT" \
   "4:{97;40}$marker{93;40} Reading USERS.SUP" \
@@ -249,7 +252,7 @@ start_pane redirected "$work/redirected" sh -c \
    cd ../empty && "$0" >../fatal.out; echo $? >../fatal.status; '"$probe" "$program"
 if wait_until "the redirected runs to end without a key" pane_dead redirected; then
   capture redirected "$work/redirected.txt"
-  expect_screen "redirected runs" "$work/redirected.txt" "25:*"
+  expect_screen "redirected runs" "$work/redirected.txt" "1:*"
   : >"$work/nothing"
   expect_file "redirected normal run" "$work/nothing" "$work/redirected/normal.out"
   printf '\r\n%s\r\n' "$report" >"$work/report.bin"
@@ -265,7 +268,7 @@ start_pane inputless "$work/inputless" sh -c \
   '"$0" </dev/null; echo $? >../inputless.status; '"$probe" "$program"
 if wait_until "the run without terminal input to end without a key" pane_dead inputless; then
   capture inputless "$work/inputless.txt"
-  expect_screen "input redirected" "$work/inputless.txt" "1:$banner" "3:$report" "25:*"
+  expect_screen "input redirected" "$work/inputless.txt" "1:$banner" "3:$report" "4:*"
   [ "$(cat "$work/inputless.status")" = 0 ] || fail "input redirected: the exit status is not 0"
 fi
 
@@ -273,10 +276,10 @@ fi
 # code page 437 console. The pane's output is recorded from the moment the program starts.
 make_board "$work/raw"
 start_pane raw "$work/raw" sh -c \
-  'while [ ! -e go ]; do sleep 0.05; done; LANG=C LC_ALL=C "$0" /L; '"$probe" "$program"
+  'while [ ! -e go ]; do sleep 0.05; done; LANG=C LC_ALL=C "$0" /L; printf "<end>"' "$program"
 tmux_ pipe-pane -t raw "cat >'$work/raw.out'"
 touch "$work/raw/go"
-raw_output_complete() { grep -qF '[25;1H*' "$work/raw.out" 2>/dev/null; }
+raw_output_complete() { grep -qF '<end>' "$work/raw.out" 2>/dev/null; }
 if wait_until "the run without UTF-8 to end" raw_output_complete; then
   LC_ALL=C grep -q $'\376' "$work/raw.out" || fail "without UTF-8 the marker is not byte 254"
   LC_ALL=C grep -q "$marker" "$work/raw.out" && fail "without UTF-8 the marker is U+25A0"
