@@ -43,8 +43,10 @@ set -g remain-on-exit-format ""
 set -g default-size 80x25
 EOF
 
+# Every tmux command has a deadline, so that a server that stops answering fails the test
+# instead of hanging it.
 tmux_() {
-  env -i PATH="$PATH" HOME="$work" TERM=xterm LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+  timeout 10 env -i PATH="$PATH" HOME="$work" TERM=xterm LANG=C.UTF-8 LC_ALL=C.UTF-8 \
     tmux -u -L "$socket" -f "$work/tmux.conf" "$@"
 }
 
@@ -178,7 +180,8 @@ fatal_on_terminal() {
   wait_until "$name: the early keys to be echoed" screen_shows "$name" abc || return
   touch "$work/$name.go"
   wait_until "$name: the key prompt" screen_shows "$name" "$prompt" || return
-  sleep 1
+  # A program that does not wait, or takes an early key, ends within its 250 ms pause.
+  sleep 0.5
   if pane_dead "$name"; then
     fail "$name: the program did not wait for a key"
     return
@@ -230,7 +233,7 @@ mkdir -p "$work/signalled"
 start_pane signalled "$work/signalled" sh -c \
   '"$0"; stty -a >../signalled.stty; '"$probe" "$program"
 if wait_until "signalled: the key prompt" screen_shows signalled "$prompt"; then
-  sleep 1
+  sleep 0.5
   waiting=$(child_of "$(tmux_ display-message -p -t signalled '#{pane_pid}')")
   if [ -z "$waiting" ]; then
     fail "signalled: the waiting program was not found"
