@@ -1,23 +1,34 @@
-// The program's entry point: the command tail is the arguments joined with single blanks.
+// The program's entry point: an option, or a run whose command tail is the arguments joined
+// with single blanks.
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "driver/options.h"
 #include "driver/program.h"
 #include "driver/terminal.h"
 #include "io/system_platform.h"
 
 int main(int argc, char** argv) {
-  std::string commandTail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) commandTail += ' ';
-    commandTail += argv[i];
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  // The console also readies the standard streams, so every option can be written safely.
+  auto console = kelvanir::makeSystemConsole();
+  switch (kelvanir::chooseOption(arguments)) {
+    case kelvanir::ProgramOption::help:
+      kelvanir::writeOutputText(kelvanir::usageText());
+      return 0;
+    case kelvanir::ProgramOption::version:
+      kelvanir::writeOutputText(kelvanir::versionText());
+      return 0;
+    case kelvanir::ProgramOption::check:
+    case kelvanir::ProgramOption::run:
+      break;
   }
   auto fs = kelvanir::makeSystemFileSystem();
-  auto console = kelvanir::makeSystemConsole();
   std::optional<std::string> comspec;
   if (const char* value = std::getenv("COMSPEC")) comspec = value;
   auto commands = kelvanir::chooseCommandRunner(*fs, comspec, kelvanir::writeErrorLine);
   kelvanir::Platform platform{*fs, *console, *commands};
-  return kelvanir::runToEnd(platform, commandTail);
+  return kelvanir::runToEnd(platform, kelvanir::commandTail(arguments));
 }

@@ -27,4 +27,12 @@ std::unique_ptr<Console> makeSystemConsole();
 // Writes one message line of the program's own command interpreter to standard error.
 void writeErrorLine(std::string_view message);
 
+// Writes the text of an option (usage, version, the check's report) to standard output; each
+// LF ends a line in the platform's way.
+void writeOutputText(std::string_view text);
+
+// True when the text of the options is shown as UTF-8: on POSIX when the locale uses UTF-8, on
+// Windows when the console's output code page is UTF-8.
+bool outputUsesUtf8();
+
 }  // namespace kelvanir

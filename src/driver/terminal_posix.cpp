@@ -111,4 +111,8 @@ void writeErrorLine(std::string_view message) {
   writeAll(STDERR_FILENO, line);
 }
 
+void writeOutputText(std::string_view text) { writeAll(STDOUT_FILENO, text); }
+
+bool outputUsesUtf8() { return localeUsesUtf8(); }
+
 }  // namespace kelvanir

@@ -289,4 +289,16 @@ void writeErrorLine(std::string_view message) {
   writeAll(::GetStdHandle(STD_ERROR_HANDLE), line);
 }
 
+void writeOutputText(std::string_view text) {
+  std::string lines;
+  lines.reserve(text.size() + text.size() / 40);
+  for (const char c : text) {
+    if (c == '\n') lines.push_back('\r');
+    lines.push_back(c);
+  }
+  writeAll(::GetStdHandle(STD_OUTPUT_HANDLE), lines);
+}
+
+bool outputUsesUtf8() { return ::GetConsoleOutputCP() == CP_UTF8; }
+
 }  // namespace kelvanir

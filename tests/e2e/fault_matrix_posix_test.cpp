@@ -21,6 +21,7 @@
 
 #include "support/records.h"
 #include "support/run_program.h"
+#include "support/snapshot.h"
 #include "support/temp_dir.h"
 
 namespace kelvanir::testing {
@@ -128,28 +129,6 @@ ProgramRun runLimited(const fs::path& directory, const Limits& limits) {
   fs::remove(errPath);
   fs::remove(program);
   return run;
-}
-
-// Every entry below a directory: a file by its bytes, a directory as "<directory>", a symbolic
-// link as "<link to TARGET>", and the permission bits of each.
-using Snapshot = std::map<std::string, std::string>;
-
-Snapshot snapshot(const fs::path& root) {
-  Snapshot entries;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const std::string name = fs::relative(entry.path(), root).generic_string();
-    std::string value;
-    if (entry.is_symlink()) {
-      value = "<link to " + fs::read_symlink(entry.path()).string() + ">";
-    } else if (entry.is_directory()) {
-      value = "<directory>";
-    } else {
-      value = readFile(entry.path());
-    }
-    const auto perms = static_cast<unsigned>(fs::symlink_status(entry.path()).permissions());
-    entries[name] = value + " mode " + std::to_string(perms & 0777);
-  }
-  return entries;
 }
 
 const std::string kChatterLine = "Chatter" + std::string(26, ' ') + "0001<ALIAS>\r\n";

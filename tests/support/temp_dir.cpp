@@ -49,6 +49,17 @@ bool fileExists(const std::filesystem::path& path) {
   return std::filesystem::exists(path, ignored);
 }
 
+void copyTree(const std::filesystem::path& from, const std::filesystem::path& to) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(from)) {
+    const auto target = to / std::filesystem::relative(entry.path(), from);
+    if (entry.is_directory()) {
+      std::filesystem::create_directories(target);
+    } else {
+      writeFile(target, readFile(entry.path()));
+    }
+  }
+}
+
 Bytes crlfLines(const std::vector<std::string>& lines) {
   Bytes bytes;
   for (const auto& line : lines) bytes += line + "\r\n";

@@ -30,6 +30,9 @@ void writeFile(const std::filesystem::path& path, std::string_view bytes);
 Bytes readFile(const std::filesystem::path& path);
 bool fileExists(const std::filesystem::path& path);
 
+// Copies every file and directory below `from` into `to`, which exists.
+void copyTree(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Joins lines, each followed by CR LF.
 Bytes crlfLines(const std::vector<std::string>& lines);
 

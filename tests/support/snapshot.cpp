@@ -1,0 +1,28 @@
+// Snapshots of directory trees.
+#include "support/snapshot.h"
+
+#include "support/temp_dir.h"
+
+namespace kelvanir::testing {
+
+namespace fs = std::filesystem;
+
+Snapshot snapshot(const fs::path& root) {
+  Snapshot entries;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = fs::relative(entry.path(), root).generic_string();
+    std::string value;
+    if (entry.is_symlink()) {
+      value = "<link to " + fs::read_symlink(entry.path()).string() + ">";
+    } else if (entry.is_directory()) {
+      value = "<directory>";
+    } else {
+      value = readFile(entry.path());
+    }
+    const auto perms = static_cast<unsigned>(fs::symlink_status(entry.path()).permissions());
+    entries[name] = value + " mode " + std::to_string(perms & 0777);
+  }
+  return entries;
+}
+
+}  // namespace kelvanir::testing
