@@ -24,8 +24,10 @@ void appendName(Text& row, const Settings& settings, const DisplayEntry& entry, 
   row += shortName;
   row += settings.aliasCode;
   row += " <ALIAS>";
+  // 33 - (s + 8) blanks, one even for a short name of 24, so that the separator stands in
+  // column 40 of every row.
   const auto s = static_cast<std::int64_t>(shortName.size());
-  if (leftColumn && s != kShortNameWidth) row += blanks(33 - (s + 8));
+  if (leftColumn) row += blanks(33 - (s + 8));
 }
 
 Text composed(Text line, Location at) {

@@ -4,8 +4,8 @@
 // Title. Page line: (80 - length of "Page n of m") \ 2 blanks, PageCode, "Page n of m".
 // Entry row: " " NumberCode number " " NameCode name, then RuleCode and byte 179, then the
 // right entry as NumberCode " " number " " NameCode name, or 38 blanks. An alias entry shows
-// its short name (trailing blanks removed, cut to 24), AliasCode and " <ALIAS>", padded on the
-// left to 33 columns except when the short name has 24 characters.
+// its short name (trailing blanks removed, cut to 24), AliasCode and " <ALIAS>", padded in the
+// left column to 33 columns, so that byte 179 stands in column 40 of every row.
 #pragma once
 
 #include <cstdint>
