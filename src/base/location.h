@@ -32,6 +32,7 @@ enum class Location : std::uint16_t {
   // Sorting.
   checkCommand = 0x0410,
   startInterpreter = 0x0418,
+  restoreList = 0x0420,
   // The display screen.
   createScreen = 0x0510,
   openListForScreen = 0x0518,

@@ -11,7 +11,7 @@
 namespace kelvanir {
 
 // A kind's value is its number; `none` only marks success in results of the platform layer.
-enum class ErrorKind : int {
+enum class [[nodiscard]] ErrorKind : int {
   none = 0,
   illegalFunctionCall = 5,
   outOfMemory = 7,

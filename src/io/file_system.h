@@ -23,7 +23,7 @@ enum class OpenWay {
 };
 
 template <class T>
-struct IoResult {
+struct [[nodiscard]] IoResult {
   T value{};
   ErrorKind failure = ErrorKind::none;
   bool ok() const { return failure == ErrorKind::none; }
@@ -37,10 +37,10 @@ class File {
   // Reads up to out.size() bytes from `offset`; fewer only at the end of the file.
   virtual IoResult<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
   // Appends all of `bytes`; a write that stores fewer is "Disk full".
-  virtual ErrorKind write(std::span<const std::uint8_t> bytes) = 0;
+  [[nodiscard]] virtual ErrorKind write(std::span<const std::uint8_t> bytes) = 0;
   virtual IoResult<std::uint64_t> length() = 0;
   // Releases the file; later calls fail.
-  virtual ErrorKind close() = 0;
+  [[nodiscard]] virtual ErrorKind close() = 0;
 };
 
 class FileSystem {
@@ -48,9 +48,9 @@ class FileSystem {
   virtual ~FileSystem() = default;
   virtual IoResult<std::unique_ptr<File>> open(std::string_view path, OpenWay way) = 0;
   // The length of an existing regular file, nothing when there is none.
-  virtual std::optional<std::uint64_t> fileSize(std::string_view path) = 0;
-  virtual ErrorKind rename(std::string_view from, std::string_view to) = 0;
-  virtual ErrorKind remove(std::string_view path) = 0;
+  [[nodiscard]] virtual std::optional<std::uint64_t> fileSize(std::string_view path) = 0;
+  [[nodiscard]] virtual ErrorKind rename(std::string_view from, std::string_view to) = 0;
+  [[nodiscard]] virtual ErrorKind remove(std::string_view path) = 0;
 };
 
 }  // namespace kelvanir

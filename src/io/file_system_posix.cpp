@@ -107,7 +107,8 @@ ErrorKind openFailure(int error, OpenWay way, const std::string& path) {
 class PosixFile final : public File {
  public:
   explicit PosixFile(int fd) : fd_(fd) {}
-  ~PosixFile() override { close(); }
+  // Nothing can report a failure here; a file with bytes to keep is closed through close().
+  ~PosixFile() override { (void)close(); }
 
   IoResult<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
     std::size_t done = 0;

@@ -102,7 +102,8 @@ OVERLAPPED at(std::uint64_t offset) {
 class WindowsFile final : public File {
  public:
   explicit WindowsFile(HANDLE handle) : handle_(handle) {}
-  ~WindowsFile() override { close(); }
+  // Nothing can report a failure here; a file with bytes to keep is closed through close().
+  ~WindowsFile() override { (void)close(); }
   WindowsFile(const WindowsFile&) = delete;
   WindowsFile& operator=(const WindowsFile&) = delete;
 

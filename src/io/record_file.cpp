@@ -57,7 +57,7 @@ std::span<const std::uint8_t> RecordFile::readRecord(std::int64_t r) {
 
 void RecordFile::close() {
   if (file_) {
-    file_->close();
+    (void)file_->close();  // only read from: a failed close loses nothing
     file_.reset();
   }
 }
@@ -80,7 +80,7 @@ Text ByteFile::readBytesAt(std::int64_t p, std::size_t n) {
 
 void ByteFile::close() {
   if (file_) {
-    file_->close();
+    (void)file_->close();  // only read from: a failed close loses nothing
     file_.reset();
   }
 }

@@ -157,7 +157,7 @@ void TextInput::readTextLine(Text& line) {
 
 void TextInput::close() {
   if (file_) {
-    file_->close();
+    (void)file_->close();  // only read from: a failed close loses nothing
     file_.reset();
   }
 }

@@ -18,8 +18,9 @@ TextOutput::TextOutput(std::unique_ptr<File> file, Location writeAt)
 
 TextOutput::~TextOutput() {
   if (!file_) return;
-  if (!pending_.empty()) file_->write(pending_);
-  file_->close();
+  // The run is already ending through another failure, which is the one reported.
+  if (!pending_.empty()) (void)file_->write(pending_);
+  (void)file_->close();
 }
 
 void TextOutput::writeText(std::string_view text) {
@@ -46,7 +47,7 @@ void TextOutput::close() {
     const ErrorKind failure = file->write(pending_);
     pending_.clear();
     if (failure != ErrorKind::none) {
-      file->close();
+      (void)file->close();  // the write's failure is the one reported
       throw RunError(failure, writeAt_);
     }
   }

@@ -6,12 +6,20 @@
 namespace kelvanir {
 namespace {
 
+// Puts the backup back as the list, as it was written. A failure here would leave a list
+// missing or wrong, so it ends the run where it happened.
+void restoreBackup(FileSystem& fs, const Text& list, const Text& backup) {
+  if (fs.fileSize(list)) raiseIfFailed(fs.remove(list), Location::restoreList);
+  raiseIfFailed(fs.rename(backup, list), Location::restoreList);
+}
+
 void sortNetworkList(CommandRunner& runner, FileSystem& fs, std::int64_t k) {
   const Text list = listFileName(k);
   const Text backup = listFileName(k, ".BAK");
   // The list was written afresh by this run, so a backup still there is an interrupted
   // earlier run's: sorting it would bring its lines back.
-  if (fs.fileSize(backup)) fs.remove(backup);
+  // A backup that cannot be removed makes the RENAME fail, and the list stays unsorted.
+  if (fs.fileSize(backup)) (void)fs.remove(backup);
 
   runCommand(runner, "RENAME " + list + " " + backup);
   if (fs.fileSize(list) || !fs.fileSize(backup)) return;  // the rename failed: stays unsorted
@@ -21,9 +29,7 @@ void sortNetworkList(CommandRunner& runner, FileSystem& fs, std::int64_t k) {
   if (!backupSize) return;  // the backup went away: keep what the interpreter left
   const auto listSize = fs.fileSize(list);
   if (!listSize || *listSize != *backupSize) {
-    // SORT failed or lost lines: the backup holds the list as it was written.
-    if (listSize) fs.remove(list);
-    fs.rename(backup, list);
+    restoreBackup(fs, list, backup);  // SORT failed or lost lines
     return;
   }
   runCommand(runner, "DEL " + backup);

@@ -53,8 +53,10 @@ TEST(SystemPathTest, OpeningFindsLowerCaseFilesAndCreatesUpperCaseOnes) {
   TempDir dir;
   writeFile("bbs/users.dat", std::string(256, 'x'));
   auto fs = makeSystemFileSystem();
-  openFile(*fs, "BBS\\USERS.DAT", OpenWay::recordFile, Location::openUsers)->close();
-  openFile(*fs, "BBS\\users.sup", OpenWay::recordFile, Location::openSupplement)->close();
+  EXPECT_EQ(openFile(*fs, "BBS\\USERS.DAT", OpenWay::recordFile, Location::openUsers)->close(),
+            ErrorKind::none);
+  EXPECT_EQ(openFile(*fs, "BBS\\users.sup", OpenWay::recordFile, Location::openSupplement)->close(),
+            ErrorKind::none);
   EXPECT_EQ(readFile("bbs/users.dat"), std::string(256, 'x'));
   EXPECT_FALSE(fileExists("bbs/USERS.DAT"));
   EXPECT_TRUE(fileExists("bbs/USERS.SUP"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/fatal_error.h"
 #include "io/system_platform.h"
 #include "lists/builtin_interpreter.h"
 #include "support/error_matchers.h"
@@ -119,6 +120,32 @@ TEST(SortingTest, ASortThatLosesLinesIsUndone) {
   sortNetworkLists(runner, *run.fs, "1", 1);
   EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
   EXPECT_FALSE(fileExists("1.BAK"));
+}
+
+TEST(SortingTest, ABackupThatCannotBePutBackEndsTheRun) {
+  testing::TempDir dir;
+  auto real = makeSystemFileSystem();
+  testing::FailingFileSystem fs(*real);
+  fs.failRename["1.BAK"] = ErrorKind::permissionDenied;
+  BuiltinInterpreter builtin(fs, [](std::string_view) {});
+  RecordingRunner runner([&](std::string_view command) {
+    if (command.starts_with("SORT")) {
+      writeFile("1.DAT", crlfLines({"a"}));
+      return;
+    }
+    builtin.run(command);
+  });
+  writeFile("1.DAT", crlfLines({"b", "a"}));
+  try {
+    sortNetworkLists(runner, fs, "1", 1);
+    ADD_FAILURE() << "the run went on without its list";
+  } catch (const RunError& error) {
+    EXPECT_EQ(reportBytes(error),
+              "\r\nPermission denied in module KLV      at address 1C4A:0420\r\n");
+  }
+  EXPECT_EQ(runner.commands, (Commands{"RENAME 1.DAT 1.BAK", "SORT <1.BAK >1.DAT"}));
+  EXPECT_EQ(readFile("1.BAK"), crlfLines({"b", "a"}));  // the lines are still on the disk
+  EXPECT_FALSE(fileExists("1.DAT"));
 }
 
 TEST(SortingTest, AnInterpreterThatDeletesTheBackupKeepsItsResult) {

@@ -31,7 +31,7 @@ class RecordingRunner final : public CommandRunner {
 // The real file system, except that opening a path named in `failOpen` fails with its kind,
 // writes to files opened from a path named in `failWrite` fail with its kind, and reads of
 // files opened from a path named in `failReadFrom` fail with "Device I/O error" whenever they
-// reach the byte offset given there.
+// reach the byte offset given there; renaming a path named in `failRename` fails with its kind.
 class FailingFileSystem final : public FileSystem {
  public:
   explicit FailingFileSystem(FileSystem& real) : real_(real) {}
@@ -40,6 +40,9 @@ class FailingFileSystem final : public FileSystem {
     return real_.fileSize(path);
   }
   ErrorKind rename(std::string_view from, std::string_view to) override {
+    if (const auto failure = failRename.find(from); failure != failRename.end()) {
+      return failure->second;
+    }
     return real_.rename(from, to);
   }
   ErrorKind remove(std::string_view path) override { return real_.remove(path); }
@@ -47,6 +50,7 @@ class FailingFileSystem final : public FileSystem {
   std::map<std::string, ErrorKind, std::less<>> failOpen;
   std::map<std::string, ErrorKind, std::less<>> failWrite;
   std::map<std::string, std::uint64_t, std::less<>> failReadFrom;
+  std::map<std::string, ErrorKind, std::less<>> failRename;
   std::vector<std::string> opened;  // every path opened, in order
 
  private:
