@@ -19,6 +19,9 @@ enum Colour : int {
 
 class Console {
  public:
+  Console() = default;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
   virtual ~Console() = default;
 
   // Drawing, in code page 437 bytes. Nothing is shown before `present`, which shows everything

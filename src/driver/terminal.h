@@ -11,6 +11,9 @@ namespace kelvanir {
 
 class Terminal {
  public:
+  Terminal() = default;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
   virtual ~Terminal() = default;
   // Writes all bytes to standard output in one piece.
   virtual void write(std::string_view bytes) = 0;

@@ -9,6 +9,9 @@ constexpr std::size_t kMaxCommandLength = 124;
 
 class CommandRunner {
  public:
+  CommandRunner() = default;
+  CommandRunner(const CommandRunner&) = delete;
+  CommandRunner& operator=(const CommandRunner&) = delete;
   virtual ~CommandRunner() = default;
   // Runs one command line and returns when it has ended; its outcome is not examined. Raises
   // "Out of memory" or "Illegal function call" when the interpreter cannot be started.

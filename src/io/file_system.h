@@ -33,6 +33,9 @@ struct [[nodiscard]] IoResult {
 // raise it with the location of its own step.
 class File {
  public:
+  File() = default;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
   virtual ~File() = default;
   // Reads up to out.size() bytes from `offset`; fewer only at the end of the file.
   virtual IoResult<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
@@ -45,6 +48,9 @@ class File {
 
 class FileSystem {
  public:
+  FileSystem() = default;
+  FileSystem(const FileSystem&) = delete;
+  FileSystem& operator=(const FileSystem&) = delete;
   virtual ~FileSystem() = default;
   virtual IoResult<std::unique_ptr<File>> open(std::string_view path, OpenWay way) = 0;
   // The length of an existing regular file, nothing when there is none.

@@ -107,6 +107,8 @@ ErrorKind openFailure(int error, OpenWay way, const std::string& path) {
 class PosixFile final : public File {
  public:
   explicit PosixFile(int fd) : fd_(fd) {}
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
   // Nothing can report a failure here; a file with bytes to keep is closed through close().
   ~PosixFile() override { (void)close(); }
 

@@ -21,6 +21,11 @@ class RecordFile {
   // records; a block that cannot be read is retried record by record, so that a failure is
   // raised only when the scan reaches the record that cannot be read.
   RecordFile(std::unique_ptr<File> file, std::size_t recordLength, Location readAt);
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  // Moving hands the file over; assigning over an open file is never needed.
+  RecordFile(RecordFile&&) = default;
+  RecordFile& operator=(RecordFile&&) = delete;
 
   std::uint64_t fileLength();
   // The number of whole records: the file length divided by the record length.
@@ -42,6 +47,11 @@ class RecordFile {
 class ByteFile {
  public:
   ByteFile(std::unique_ptr<File> file, Location readAt);
+  ByteFile(const ByteFile&) = delete;
+  ByteFile& operator=(const ByteFile&) = delete;
+  // Moving hands the file over; assigning over an open file is never needed.
+  ByteFile(ByteFile&&) = default;
+  ByteFile& operator=(ByteFile&&) = delete;
 
   std::uint64_t fileLength();
   // The n bytes from 1-based position p, NUL past the end; "Bad record number" for p below 1.

@@ -29,6 +29,11 @@ class TextInput {
  public:
   // Read failures are raised at `readAt`.
   TextInput(std::unique_ptr<File> file, Location readAt, std::size_t blockSize = kDefaultReadBlock);
+  TextInput(const TextInput&) = delete;
+  TextInput& operator=(const TextInput&) = delete;
+  // Moving hands the file over; assigning over an open input is never needed.
+  TextInput(TextInput&&) = default;
+  TextInput& operator=(TextInput&&) = delete;
 
   // The next line. Raises "Input past end of file" when no data is left, and "Out of string
   // space" when the line would grow beyond 32,767 bytes.

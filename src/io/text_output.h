@@ -16,8 +16,11 @@ class TextOutput {
  public:
   // Write failures are raised at `writeAt`.
   TextOutput(std::unique_ptr<File> file, Location writeAt);
+  TextOutput(const TextOutput&) = delete;
+  TextOutput& operator=(const TextOutput&) = delete;
+  // Moving hands the file over; assigning over an open output would drop its pending bytes.
   TextOutput(TextOutput&&) = default;
-  TextOutput& operator=(TextOutput&&) = default;
+  TextOutput& operator=(TextOutput&&) = delete;
   // Writes what is pending and closes; failures are no longer reported here, since the run is
   // then already ending through another failure.
   ~TextOutput();

@@ -15,6 +15,8 @@ namespace kelvanir {
 class ListFiles {
  public:
   explicit ListFiles(std::vector<TextOutput> files) : files_(std::move(files)) {}
+  ListFiles(const ListFiles&) = delete;
+  ListFiles& operator=(const ListFiles&) = delete;
   // Appends `line` and CR LF to network k's file (k from 1).
   void writeLine(std::size_t network, std::string_view line);
   // Closes the files in network order.

@@ -103,13 +103,13 @@ TEST(WindowsFileSystemTest, RecordFilesTakeTheWidestAccessAndAreCreatedWhenMissi
   auto readOnly = fs->open("USERS.DAT", OpenWay::recordFile);
   ASSERT_TRUE(readOnly.ok());
   EXPECT_EQ(readAll(*readOnly.value, 0, 8), "host");
-  readOnly.value->close();
+  EXPECT_EQ(readOnly.value->close(), ErrorKind::none);
   ::SetFileAttributesA("USERS.DAT", FILE_ATTRIBUTE_NORMAL);
 
   auto created = fs->open("USERS.SUP", OpenWay::recordFile);
   ASSERT_TRUE(created.ok());
   EXPECT_EQ(created.value->length().value, 0u);
-  created.value->close();
+  EXPECT_EQ(created.value->close(), ErrorKind::none);
   EXPECT_EQ(readFile("USERS.SUP"), "");
 }
 
@@ -151,7 +151,7 @@ TEST(WindowsFileSystemTest, ListFilesMayBeRemovedWhileOpen) {
   auto list = fs->open("1.DAT", OpenWay::textOutput);
   ASSERT_TRUE(list.ok());
   EXPECT_TRUE(::DeleteFileA("1.DAT")) << ::GetLastError();
-  list.value->close();
+  EXPECT_EQ(list.value->close(), ErrorKind::none);
   EXPECT_FALSE(fileExists("1.DAT"));
 }
 
