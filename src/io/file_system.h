@@ -22,6 +22,17 @@ enum class OpenWay {
   recordFile,  // widest access granted (read-write, write, read); created empty when missing
 };
 
+// The failures of an open whose kind depends on the way of opening. An adapter maps each of its
+// system's errors either to one of these or straight to the kind it means.
+enum class OpenFailure {
+  missingFile,       // the directory exists, the file does not
+  tooManyOpenFiles,  // the process or the system can open no more files
+  unknown,           // an error with no kind of its own
+};
+
+// The kind an open failure is reported as, by the DOS rules for each way of opening.
+ErrorKind openFailureKind(OpenFailure failure, OpenWay way);
+
 template <class T>
 struct [[nodiscard]] IoResult {
   T value{};

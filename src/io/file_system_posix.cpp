@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "base/text.h"
@@ -30,18 +31,23 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && capitals(a) == capitals(b);
 }
 
-// The entry of `directory` that `component` names when no entry matches it exactly.
+struct DirectoryCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+using DirectoryHandle = std::unique_ptr<DIR, DirectoryCloser>;
+
+// The entry of `directory` that `component` names when no entry matches it exactly: the one in
+// capitals, else the first in byte order. The matches differ only in the case of a to z, and a
+// capital sorts before its small letter, so the name in capitals is always the first in byte
+// order.
 std::optional<std::string> findByCase(const std::string& directory, const std::string& component) {
-  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return std::nullopt;
+  const DirectoryHandle dir(::opendir(directory.empty() ? "." : directory.c_str()));
+  if (!dir) return std::nullopt;
   std::vector<std::string> matches;
-  while (const dirent* entry = ::readdir(dir)) {
+  while (const dirent* entry = ::readdir(dir.get())) {
     if (equalIgnoringCase(entry->d_name, component)) matches.emplace_back(entry->d_name);
   }
-  ::closedir(dir);
   if (matches.empty()) return std::nullopt;
-  const std::string upper = capitals(component);
-  if (std::find(matches.begin(), matches.end(), upper) != matches.end()) return upper;
   return *std::min_element(matches.begin(), matches.end());
 }
 
@@ -88,18 +94,14 @@ ErrorKind commonFailure(int error) {
 ErrorKind openFailure(int error, OpenWay way, const std::string& path) {
   switch (error) {
     case ENOENT:
-      if (way == OpenWay::textInput && isDirectoryPath(parentOf(path)))
-        return ErrorKind::fileNotFound;
-      return ErrorKind::pathNotFound;
+      if (!isDirectoryPath(parentOf(path))) return ErrorKind::pathNotFound;
+      return openFailureKind(OpenFailure::missingFile, way);
     case EMFILE:
     case ENFILE:
-      if (way == OpenWay::textInput) return ErrorKind::fileNotFound;
-      if (way == OpenWay::textOutput) return ErrorKind::tooManyFiles;
-      return ErrorKind::pathFileAccessError;
+      return openFailureKind(OpenFailure::tooManyOpenFiles, way);
     default: {
       const ErrorKind kind = commonFailure(error);
-      if (kind != ErrorKind::unprintable) return kind;
-      return way == OpenWay::textInput ? ErrorKind::fileNotFound : ErrorKind::pathFileAccessError;
+      return kind != ErrorKind::unprintable ? kind : openFailureKind(OpenFailure::unknown, way);
     }
   }
 }

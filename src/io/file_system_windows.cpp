@@ -76,16 +76,12 @@ ErrorKind commonFailure(DWORD error) {
 ErrorKind openFailure(DWORD error, OpenWay way) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
-      // The ways that create cannot miss the file itself, only the directory it goes into.
-      return way == OpenWay::textInput ? ErrorKind::fileNotFound : ErrorKind::pathNotFound;
+      return openFailureKind(OpenFailure::missingFile, way);
     case ERROR_TOO_MANY_OPEN_FILES:
-      if (way == OpenWay::textInput) return ErrorKind::fileNotFound;
-      if (way == OpenWay::textOutput) return ErrorKind::tooManyFiles;
-      return ErrorKind::pathFileAccessError;
+      return openFailureKind(OpenFailure::tooManyOpenFiles, way);
     default: {
       const ErrorKind kind = commonFailure(error);
-      if (kind != ErrorKind::unprintable) return kind;
-      return way == OpenWay::textInput ? ErrorKind::fileNotFound : ErrorKind::pathFileAccessError;
+      return kind != ErrorKind::unprintable ? kind : openFailureKind(OpenFailure::unknown, way);
     }
   }
 }

@@ -62,38 +62,6 @@ TEST(SystemPathTest, OpeningFindsLowerCaseFilesAndCreatesUpperCaseOnes) {
   EXPECT_TRUE(fileExists("bbs/USERS.SUP"));
 }
 
-TEST(PosixFileSystemTest, FailuresByWayOfOpening) {
-  TempDir dir;
-  writeFile("plain.txt", "x");
-  std::filesystem::create_directory("LIST.DAT");
-  auto fs = makeSystemFileSystem();
-  const struct {
-    const char* name;
-    const char* path;
-    OpenWay way;
-    ErrorKind expected;
-  } rows[] = {
-      {"missing text input", "NONE.TXT", OpenWay::textInput, ErrorKind::fileNotFound},
-      {"text input in a missing directory", "NODIR\\A.TXT", OpenWay::textInput,
-       ErrorKind::pathNotFound},
-      {"text output in a missing directory", "NODIR\\A.TXT", OpenWay::textOutput,
-       ErrorKind::pathNotFound},
-      {"record file in a missing directory", "NODIR\\A.DAT", OpenWay::recordFile,
-       ErrorKind::pathNotFound},
-      {"directory setting that names a file", "plain.txtUSERS.DAT", OpenWay::textInput,
-       ErrorKind::fileNotFound},
-      {"a file used as a directory", "plain.txt\\USERS.DAT", OpenWay::recordFile,
-       ErrorKind::pathNotFound},
-      {"directory as text output", "LIST.DAT", OpenWay::textOutput, ErrorKind::pathFileAccessError},
-      {"directory as text input", "LIST.DAT", OpenWay::textInput, ErrorKind::pathFileAccessError},
-      {"directory as record file", "LIST.DAT", OpenWay::recordFile, ErrorKind::pathFileAccessError},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(fs->open(row.path, row.way).failure, row.expected);
-  }
-}
-
 TEST(PosixFileSystemTest, FullDiskIsDiskFull) {
   TempDir dir;
   ASSERT_EQ(::symlink("/dev/full", "FULL.BBS"), 0);

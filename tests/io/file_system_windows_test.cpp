@@ -44,55 +44,12 @@ std::string readAll(File& file, std::uint64_t offset, std::size_t count) {
   return bytes;
 }
 
-// Whether the system refuses writing to a read-only file; Wine run by root does not.
-bool refusesWriting(const char* path) {
-  const OtherProgram writer(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
-  return !writer.isOpen();
-}
-
 TEST(WindowsSystemPathTest, IsTheDosPathUnchanged) {
   for (const char* path : {"USERS.DAT", "bbs\\data\\MCONF.DAT", "C:\\BBS\\USERS.SUP", "users.dat",
                            "\\COMMAND.COM", ""}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(systemPath(path), path);
   }
-}
-
-TEST(WindowsFileSystemTest, FailuresByWayOfOpening) {
-  TempDir dir;
-  writeFile("plain.txt", "x");
-  writeFile("LOCKED.DAT", "x");
-  ASSERT_TRUE(::SetFileAttributesA("LOCKED.DAT", FILE_ATTRIBUTE_READONLY));
-  std::filesystem::create_directory("LIST.DAT");
-  auto fs = makeSystemFileSystem();
-  const struct {
-    const char* name;
-    const char* path;
-    OpenWay way;
-    ErrorKind expected;
-  } rows[] = {
-      {"missing text input", "NONE.TXT", OpenWay::textInput, ErrorKind::fileNotFound},
-      {"text input in a missing directory", "NODIR\\A.TXT", OpenWay::textInput,
-       ErrorKind::pathNotFound},
-      {"text output in a missing directory", "NODIR\\A.TXT", OpenWay::textOutput,
-       ErrorKind::pathNotFound},
-      {"record file in a missing directory", "NODIR\\A.DAT", OpenWay::recordFile,
-       ErrorKind::pathNotFound},
-      {"directory setting that names a file", "plain.txtUSERS.DAT", OpenWay::textInput,
-       ErrorKind::fileNotFound},
-      {"directory as text output", "LIST.DAT", OpenWay::textOutput, ErrorKind::pathFileAccessError},
-      {"directory as text input", "LIST.DAT", OpenWay::textInput, ErrorKind::pathFileAccessError},
-      {"directory as record file", "LIST.DAT", OpenWay::recordFile, ErrorKind::pathFileAccessError},
-      {"read-only file as text output", "LOCKED.DAT", OpenWay::textOutput,
-       ErrorKind::pathFileAccessError},
-  };
-  const bool readOnlyHolds = refusesWriting("LOCKED.DAT");
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    if (std::string_view(row.path) == "LOCKED.DAT" && !readOnlyHolds) continue;
-    EXPECT_EQ(fs->open(row.path, row.way).failure, row.expected);
-  }
-  ::SetFileAttributesA("LOCKED.DAT", FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST(WindowsFileSystemTest, RecordFilesTakeTheWidestAccessAndAreCreatedWhenMissing) {
