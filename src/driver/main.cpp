@@ -11,8 +11,8 @@
 #include "io/system_platform.h"
 
 int main(int argc, char** argv) {
+  kelvanir::prepareProcess();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  // The console also readies the standard streams, so every option can be written safely.
   auto console = kelvanir::makeSystemConsole();
   switch (kelvanir::chooseOption(arguments)) {
     case kelvanir::ProgramOption::help:

@@ -23,8 +23,14 @@ class Terminal {
   virtual void waitForKey() = 0;
 };
 
-// The console of this process: an ANSI terminal console when standard output is a terminal,
-// else a silent one that passes only the fatal error report to standard output.
+// The process-wide set-up, done first in main before anything opens a file or writes: the
+// standard streams made safe to use, and on POSIX SIGPIPE ignored and the locale taken from
+// the environment.
+void prepareProcess();
+
+// The console of this process, once prepareProcess has run: an ANSI terminal console when standard
+// output is a terminal, else a silent one that passes only the fatal error report to standard
+// output.
 std::unique_ptr<Console> makeSystemConsole();
 
 // Writes one message line of the program's own command interpreter to standard error.

@@ -72,17 +72,20 @@ class PosixTerminal final : public Terminal {
   }
 };
 
+// The locale's character set, as prepareProcess took it from the environment.
 bool localeUsesUtf8() {
-  std::setlocale(LC_CTYPE, "");
   const char* codeset = ::nl_langinfo(CODESET);
   return codeset != nullptr &&
          (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
+}  // namespace
+
 // A standard stream that is closed is opened on /dev/null, so that no file the program opens
 // later takes its number and receives the report; and a closed pipe on standard output makes
 // writes fail instead of ending the process with SIGPIPE, so the run still ends with status 0.
-void prepareStandardStreams() {
+// The character set of the terminal comes from the environment's locale.
+void prepareProcess() {
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
       const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
@@ -93,12 +96,10 @@ void prepareStandardStreams() {
     }
   }
   ::signal(SIGPIPE, SIG_IGN);
+  std::setlocale(LC_CTYPE, "");
 }
 
-}  // namespace
-
 std::unique_ptr<Console> makeSystemConsole() {
-  prepareStandardStreams();
   if (::isatty(STDOUT_FILENO) == 1) {
     return std::make_unique<AnsiConsole>(std::make_unique<PosixTerminal>(), localeUsesUtf8());
   }

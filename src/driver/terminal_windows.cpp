@@ -268,10 +268,13 @@ class WindowsConsole final : public Console {
 
 }  // namespace
 
-std::unique_ptr<Console> makeSystemConsole() {
-  // Nothing of the C runtime may turn an LF into CR LF on the standard streams.
+// Nothing of the C runtime may turn an LF into CR LF on the standard streams.
+void prepareProcess() {
   ::_setmode(::_fileno(stdout), _O_BINARY);
   ::_setmode(::_fileno(stderr), _O_BINARY);
+}
+
+std::unique_ptr<Console> makeSystemConsole() {
   const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
   if (isConsole(output)) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
