@@ -45,7 +45,7 @@ void AnsiConsole::setForeground(int foreground) {
 void AnsiConsole::writeText(std::string_view text) {
   if (!text.empty()) lowestRow_ = std::max(lowestRow_, row_);
   for (const char c : text) {
-    if (static_cast<unsigned char>(c) == 254 && utf8_) {
+    if (static_cast<unsigned char>(c) == kPanelMarker && utf8_) {
       pending_ += "\xE2\x96\xA0";  // U+25A0 BLACK SQUARE
     } else {
       pending_.push_back(c);

@@ -1,5 +1,5 @@
 // A console on an ANSI terminal: escape sequences for clearing, cursor positions and the
-// sixteen colours, mapped by colour to the standard ANSI colours. The marker byte 254 shows as
+// sixteen colours, mapped by colour to the standard ANSI colours. The panel's marker shows as
 // U+25A0 on a UTF-8 terminal. Everything drawn between two presents goes out in one write.
 #pragma once
 

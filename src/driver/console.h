@@ -17,6 +17,10 @@ enum Colour : int {
   kBrightWhite = 15,
 };
 
+// The status panel's marker: code page 437's small square, shown as U+25A0 where the console
+// takes Unicode.
+constexpr unsigned char kPanelMarker = 254;
+
 class Console {
  public:
   Console() = default;

@@ -14,7 +14,8 @@ constexpr std::array<std::string_view, 4> kStepTexts = {
     " Creating display screens",
 };
 
-constexpr std::string_view kMarkerText("\xFE", 1);
+constexpr char kMarkerByte = static_cast<char>(kPanelMarker);
+constexpr std::string_view kMarkerText(&kMarkerByte, 1);
 
 }  // namespace
 

@@ -7,8 +7,6 @@
 
 namespace kelvanir {
 
-constexpr unsigned char kMarker = 254;
-
 // Clears the screen and writes row 1; the colours are then black on black.
 void showBanner(Console& console);
 

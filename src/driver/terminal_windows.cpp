@@ -113,7 +113,7 @@ BOOL WINAPI restoreOnBreak(DWORD) {
   return FALSE;  // the default handling then ends the process
 }
 
-// The bytes of code page 437 as the console's characters (the marker 254 is U+25A0).
+// The bytes of code page 437 as the console's characters (the panel's marker is U+25A0).
 std::wstring fromCodePage437(std::string_view text) {
   std::wstring wide(text.size(), L'\0');
   const int count = text.empty()
@@ -123,7 +123,7 @@ std::wstring fromCodePage437(std::string_view text) {
   if (count == static_cast<int>(text.size())) return wide;
   for (std::size_t i = 0; i < text.size(); ++i) {  // the code page is not installed
     const auto byte = static_cast<unsigned char>(text[i]);
-    wide[i] = byte == 254 ? L'\x25A0' : static_cast<wchar_t>(byte);
+    wide[i] = byte == kPanelMarker ? L'\x25A0' : static_cast<wchar_t>(byte);
   }
   return wide;
 }
