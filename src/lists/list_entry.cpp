@@ -15,14 +15,20 @@ Text formatListEntry(std::string_view rawName, std::int64_t conferenceNumber,
   }
   Text line;
   if (name.size() < kNameColumnWidth) {
-    line = name + blanks(static_cast<std::int64_t>(kNameColumnWidth - name.size()));
+    line = name;
+    line.append(kNameColumnWidth - name.size(), ' ');
   } else {
-    line = leftText(name, kNameColumnWidth - 1) + " ";
+    line = name.substr(0, kNameColumnWidth - 1);
+    line += ' ';
   }
   const Text digits = decimalText(conferenceNumber);
-  if (digits.size() < 4) line += repeatByte(static_cast<std::int64_t>(4 - digits.size()), '0');
+  if (digits.size() < kNumberColumnWidth) line.append(kNumberColumnWidth - digits.size(), '0');
   line += digits;
-  line += aliasFlag == 1 ? Text(kAliasMark) : blanks(7);
+  if (aliasFlag == 1) {
+    line += kAliasMark;
+  } else {
+    line.append(kAliasColumnWidth, ' ');
+  }
   return line;
 }
 

@@ -13,8 +13,12 @@
 
 namespace kelvanir {
 
+// The layout of a list line; the display screen cuts the lines back into these columns by
+// position alone.
 constexpr std::size_t kNameColumnWidth = 33;
+constexpr std::size_t kNumberColumnWidth = 4;  // the fewest digits of a number
 constexpr std::string_view kAliasMark = "<ALIAS>";
+constexpr std::size_t kAliasColumnWidth = kAliasMark.size();
 
 Text formatListEntry(std::string_view name, std::int64_t conferenceNumber, std::int16_t aliasFlag);
 

@@ -1,6 +1,8 @@
 // Composing the lines of a display page.
 #include "screen/display_page.h"
 
+#include <algorithm>
+
 #include "base/numbers.h"
 #include "lists/list_entry.h"
 
@@ -9,7 +11,9 @@ namespace {
 
 constexpr std::int64_t kScreenWidth = 80;
 constexpr std::int64_t kRuleWidth = 78;
-constexpr std::int64_t kShortNameWidth = 24;
+constexpr std::size_t kShortNameWidth = 24;
+// The alias part of a left entry fits its name column with at least one blank to spare.
+static_assert(kShortNameWidth + 1 + kAliasMark.size() < kNameColumnWidth);
 constexpr std::int64_t kEmptyRightPart = 38;
 
 bool isAlias(const DisplayEntry& entry) { return entry.aliasColumn == kAliasMark; }
@@ -20,14 +24,14 @@ void appendName(Text& row, const Settings& settings, const DisplayEntry& entry, 
     row += entry.nameColumn;
     return;
   }
-  const Text shortName = leftText(trimRight(entry.nameColumn), kShortNameWidth);
+  const Text shortName = trimRight(entry.nameColumn).substr(0, kShortNameWidth);
   row += shortName;
   row += settings.aliasCode;
-  row += " <ALIAS>";
-  // 33 - (s + 8) blanks, one even for a short name of 24, so that the separator stands in
-  // column 40 of every row.
-  const auto s = static_cast<std::int64_t>(shortName.size());
-  if (leftColumn) row += blanks(33 - (s + 8));
+  row += ' ';
+  row += kAliasMark;
+  // Blanks to the width of the name column, one even for a short name of 24, so that the
+  // separator stands in column 40 of every row.
+  if (leftColumn) row.append(kNameColumnWidth - (shortName.size() + 1 + kAliasMark.size()), ' ');
 }
 
 Text composed(Text line, Location at) {
@@ -39,9 +43,11 @@ Text composed(Text line, Location at) {
 
 DisplayEntry cutListLine(std::string_view line) {
   DisplayEntry entry;
-  entry.nameColumn = leftText(line, 33);
-  entry.numberColumn = midText(line, 34, 4);
-  entry.aliasColumn = rightText(line, 7);
+  entry.nameColumn = line.substr(0, kNameColumnWidth);
+  if (line.size() > kNameColumnWidth) {
+    entry.numberColumn = line.substr(kNameColumnWidth, kNumberColumnWidth);
+  }
+  entry.aliasColumn = line.substr(line.size() - std::min(line.size(), kAliasColumnWidth));
   return entry;
 }
 
