@@ -33,6 +33,7 @@ class MemoryFileSystem final : public FileSystem {
   std::optional<std::uint64_t> fileSize(std::string_view path) override;
   ErrorKind rename(std::string_view, std::string_view) override { return ErrorKind::fileNotFound; }
   ErrorKind remove(std::string_view) override { return ErrorKind::fileNotFound; }
+  void protectInput(std::string_view) override {}  // nothing is ever written
 
   std::map<std::string, std::string, std::less<>> files;
 };

@@ -4,6 +4,9 @@
 
 #include <cstddef>
 
+#include "config/configuration.h"
+#include "io/file_system.h"
+
 namespace kelvanir {
 
 constexpr const char* kUsersName = "USERS.DAT";        // in UserDir
@@ -15,5 +18,9 @@ constexpr const char* kSupplementName = "USERS.SUP";   // in DataDir
 constexpr std::size_t kUserRecordLength = 256;
 constexpr std::size_t kConferenceRecordLength = 256;
 constexpr std::size_t kFileAreaRecordLength = 1280;
+
+// Marks KELVAN.CFG and the host files, where the settings place them, as inputs that no list
+// file or display screen may ever be.
+void protectHostFiles(FileSystem& fs, const Settings& settings);
 
 }  // namespace kelvanir

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "bbsdata/caller.h"
+#include "bbsdata/host_files.h"
 #include "config/configuration.h"
 #include "driver/fatal_error.h"
 #include "driver/panel.h"
@@ -23,6 +24,7 @@ void runProgram(Platform& platform, std::string_view commandTail) {
   Console& console = platform.console;
   showBanner(console);
   const Configuration configuration = loadConfiguration(fs);
+  protectHostFiles(fs, configuration.settings);
   const bool localMode = hasLocalSwitch(commandTail);
   const Caller caller = identifyCaller(fs, configuration.settings, localMode);
   const std::vector<std::int64_t> entryCount = selectConferences(

@@ -17,8 +17,13 @@ namespace kelvanir {
 
 // The four ways of opening; record and byte files are opened alike.
 enum class OpenWay {
-  textInput,   // reading only; a missing file fails
-  textOutput,  // writing only; created, or emptied to length 0
+  // Reading only; a missing file fails, and so does anything but a regular file (a directory,
+  // a device such as /dev/zero, a FIFO), which could hold no text or never end.
+  textInput,
+  // Writing only; created, or emptied to length 0. Refused, and left as it was, when it is a
+  // protected input (see FileSystem::protectInput), a regular file opened as an output before
+  // in this run, or a symbolic link to nothing (creating its target could make a host file).
+  textOutput,
   recordFile,  // widest access granted (read-write, write, read); created empty when missing
 };
 
@@ -32,6 +37,14 @@ enum class OpenFailure {
 
 // The kind an open failure is reported as, by the DOS rules for each way of opening.
 ErrorKind openFailureKind(OpenFailure failure, OpenWay way);
+
+// What makes a file the same file through any link: the device and inode on POSIX, the
+// volume serial number and file index on Windows.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
 
 template <class T>
 struct [[nodiscard]] IoResult {
@@ -68,6 +81,9 @@ class FileSystem {
   [[nodiscard]] virtual std::optional<std::uint64_t> fileSize(std::string_view path) = 0;
   [[nodiscard]] virtual ErrorKind rename(std::string_view from, std::string_view to) = 0;
   [[nodiscard]] virtual ErrorKind remove(std::string_view path) = 0;
+  // Marks `path` as a file the run reads. Whenever a text output is opened later, the file
+  // that `path` names then (looked up as an open would look it up) is compared with it.
+  virtual void protectInput(std::string_view path) = 0;
 };
 
 }  // namespace kelvanir

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "io/protected_files.h"
 #include "io/system_platform.h"
 
 namespace kelvanir {
@@ -96,6 +97,13 @@ ErrorKind openFailure(int error, OpenWay way, const std::string& path) {
     case ENOENT:
       if (!isDirectoryPath(parentOf(path))) return ErrorKind::pathNotFound;
       return openFailureKind(OpenFailure::missingFile, way);
+    case ENXIO: {
+      // A socket cannot be opened at all; as a text input it is refused like a FIFO.
+      struct stat info;
+      if (way == OpenWay::textInput && ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
+        return ErrorKind::pathFileAccessError;
+      return commonFailure(error);
+    }
     case EMFILE:
     case ENFILE:
       return openFailureKind(OpenFailure::tooManyOpenFiles, way);
@@ -165,40 +173,71 @@ class PosixFile final : public File {
   int fd_;
 };
 
+FileIdentity identityOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// Every open is made without waiting (a FIFO without a writer or reader would hold the run
+// for ever); the file is then used with ordinary blocking reads and writes.
+constexpr int kOpenFlags = O_NONBLOCK | O_CLOEXEC;
+
+void useBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+// Opens an output for writing without emptying it; creating it never follows a symbolic link
+// (O_EXCL), so a link whose target does not exist fails both ways and is refused (error 0).
+int openOutputDescriptor(const std::string& path, int& error) {
+  for (int round = 0; round < 2; ++round) {
+    int fd = ::open(path.c_str(), O_WRONLY | kOpenFlags);
+    if (fd >= 0) return fd;
+    if (errno != ENOENT) {
+      error = errno;
+      return -1;
+    }
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) {
+      error = errno;
+      return -1;
+    }
+    // EEXIST: a link to nothing, or a file made by someone else meanwhile; a second round
+    // tells them apart.
+  }
+  error = 0;
+  return -1;
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   IoResult<std::unique_ptr<File>> open(std::string_view dosPath, OpenWay way) override {
     const std::string path = systemPath(dosPath);
+    if (way == OpenWay::textOutput) return openOutput(dosPath, path);
     int fd = -1;
-    int granted = 0;
     int firstError = 0;
     const auto attempt = [&](int flags) {
       if (fd >= 0) return;
-      fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-      if (fd >= 0) granted = flags;
+      fd = ::open(path.c_str(), flags | kOpenFlags, 0666);
       if (fd < 0 && firstError == 0) firstError = errno;
     };
-    switch (way) {
-      case OpenWay::textInput:
-        attempt(O_RDONLY);
-        break;
-      case OpenWay::textOutput:
-        attempt(O_WRONLY | O_CREAT | O_TRUNC);
-        break;
-      case OpenWay::recordFile:
-        attempt(O_RDWR | O_CREAT);
-        attempt(O_WRONLY | O_CREAT);
-        attempt(O_RDONLY);
-        break;
+    if (way == OpenWay::textInput) {
+      attempt(O_RDONLY);
+    } else {
+      attempt(O_RDWR | O_CREAT);
+      attempt(O_WRONLY | O_CREAT);
+      attempt(O_RDONLY);
     }
     if (fd < 0) return {nullptr, openFailure(firstError, way, path)};
-    // The system refuses write access to a directory (EISDIR), so only an open for reading
-    // can have opened one; USERS.SUP is opened for every supplement check.
+    // A directory opens for reading (USERS.SUP is opened for every supplement check); a text
+    // input must be a regular file, since a device or a FIFO may never end.
     struct stat info;
-    if ((granted & O_ACCMODE) == O_RDONLY && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
+        (way == OpenWay::textInput && !S_ISREG(info.st_mode))) {
       ::close(fd);
       return {nullptr, ErrorKind::pathFileAccessError};
     }
+    useBlocking(fd);
     return {std::make_unique<PosixFile>(fd), ErrorKind::none};
   }
 
@@ -225,6 +264,37 @@ class PosixFileSystem final : public FileSystem {
     }
     return ErrorKind::none;
   }
+
+  void protectInput(std::string_view dosPath) override { protected_.addInput(dosPath); }
+
+ private:
+  // The file is checked while it is open and before it is emptied, so that no other name
+  // for it can come between the check and the emptying.
+  IoResult<std::unique_ptr<File>> openOutput(std::string_view dosPath, const std::string& path) {
+    int error = 0;
+    const int fd = openOutputDescriptor(path, error);
+    if (fd < 0) {
+      if (error == 0) return {nullptr, ErrorKind::pathFileAccessError};
+      return {nullptr, openFailure(error, OpenWay::textOutput, path)};
+    }
+    auto file = std::make_unique<PosixFile>(fd);
+    struct stat info;
+    if (::fstat(fd, &info) != 0) return {nullptr, commonFailure(errno)};
+    const FileIdentity identity = identityOf(info);
+    const auto identify = [](std::string_view dosInput) -> std::optional<FileIdentity> {
+      struct stat input;
+      if (::stat(systemPath(dosInput).c_str(), &input) != 0) return std::nullopt;
+      return identityOf(input);
+    };
+    if (protected_.refuses(dosPath, identity, identify)) {
+      return {nullptr, ErrorKind::pathFileAccessError};
+    }
+    if (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) return {nullptr, commonFailure(errno)};
+    useBlocking(fd);
+    return {std::move(file), ErrorKind::none};
+  }
+
+  ProtectedFiles protected_;
 };
 
 }  // namespace

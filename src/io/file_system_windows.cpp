@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 
+#include "io/protected_files.h"
 #include "io/system_platform.h"
 
 namespace kelvanir {
@@ -171,6 +173,24 @@ bool isDirectoryHandle(HANDLE handle) {
          (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+std::optional<FileIdentity> identityOf(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+// The identity of the file `path` names, links followed, without any access to its data.
+std::optional<FileIdentity> identityOfPath(const std::string& path) {
+  const HANDLE handle =
+      ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  const auto identity = identityOf(handle);
+  ::CloseHandle(handle);
+  return identity;
+}
+
 class WindowsFileSystem final : public FileSystem {
  public:
   IoResult<std::unique_ptr<File>> open(std::string_view dosPath, OpenWay way) override {
@@ -195,8 +215,7 @@ class WindowsFileSystem final : public FileSystem {
         attempt(GENERIC_READ, OPEN_EXISTING);
         break;
       case OpenWay::textOutput:
-        attempt(GENERIC_WRITE, CREATE_ALWAYS);
-        break;
+        return openOutput(dosPath, path, sharing);
       case OpenWay::recordFile:
         attempt(GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
         attempt(GENERIC_WRITE, OPEN_ALWAYS);
@@ -204,7 +223,9 @@ class WindowsFileSystem final : public FileSystem {
         break;
     }
     if (handle == INVALID_HANDLE_VALUE) return {nullptr, openFailure(firstError, way)};
-    if (isDirectoryHandle(handle)) {
+    // A text input must be a file on a disk: a device (NUL, CON) or a pipe may never end.
+    if (isDirectoryHandle(handle) ||
+        (way == OpenWay::textInput && ::GetFileType(handle) != FILE_TYPE_DISK)) {
       ::CloseHandle(handle);
       return {nullptr, ErrorKind::pathFileAccessError};
     }
@@ -239,6 +260,49 @@ class WindowsFileSystem final : public FileSystem {
     if (!::DeleteFileA(path.c_str())) return commonFailure(::GetLastError());
     return ErrorKind::none;
   }
+
+  void protectInput(std::string_view dosPath) override { protected_.addInput(dosPath); }
+
+ private:
+  // Opens an output without emptying it, checks it while it is open, and only then empties
+  // it. Creating it never goes through a symbolic link (CREATE_NEW fails on the link itself),
+  // so a link to nothing fails both ways and is refused.
+  IoResult<std::unique_ptr<File>> openOutput(std::string_view dosPath, const std::string& path,
+                                             DWORD sharing) {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    DWORD error = ERROR_SUCCESS;
+    for (int round = 0; round < 2 && handle == INVALID_HANDLE_VALUE; ++round) {
+      handle = ::CreateFileA(path.c_str(), GENERIC_WRITE, sharing, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (handle != INVALID_HANDLE_VALUE) break;
+      error = ::GetLastError();
+      if (error != ERROR_FILE_NOT_FOUND) break;
+      handle = ::CreateFileA(path.c_str(), GENERIC_WRITE, sharing, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (handle != INVALID_HANDLE_VALUE) break;
+      error = ::GetLastError();
+      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+      error = ERROR_SUCCESS;  // a link to nothing, or a file made meanwhile: one more round
+    }
+    if (handle == INVALID_HANDLE_VALUE) {
+      if (error == ERROR_SUCCESS) return {nullptr, ErrorKind::pathFileAccessError};
+      return {nullptr, openFailure(error, OpenWay::textOutput)};
+    }
+    auto file = std::make_unique<WindowsFile>(handle);
+    if (isDirectoryHandle(handle)) return {nullptr, ErrorKind::pathFileAccessError};
+    const auto identity = identityOf(handle);
+    const auto identify = [](std::string_view dosInput) {
+      return identityOfPath(systemPath(dosInput));
+    };
+    const bool onDisk = ::GetFileType(handle) == FILE_TYPE_DISK;
+    if (identity && protected_.refuses(dosPath, *identity, identify)) {
+      return {nullptr, ErrorKind::pathFileAccessError};
+    }
+    if (onDisk && !::SetEndOfFile(handle)) return {nullptr, commonFailure(::GetLastError())};
+    return {std::move(file), ErrorKind::none};
+  }
+
+  ProtectedFiles protected_;
 };
 
 }  // namespace

@@ -12,11 +12,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/records.h"
@@ -66,6 +68,8 @@ std::optional<Account> unprivilegedAccount() {
   if (nobody == nullptr) return std::nullopt;
   return Account{nobody->pw_uid, nobody->pw_gid};
 }
+
+constexpr std::chrono::seconds kRunDeadline{20};
 
 // Runs the program in `directory` with standard input from /dev/null and standard output and
 // error in files; the child keeps no descriptor of the test binary beyond 0, 1 and 2, so that
@@ -119,8 +123,18 @@ ProgramRun runLimited(const fs::path& directory, const Limits& limits) {
     ::execve(argv[0], argv, envp);
     ::_exit(127);
   }
+  // A run that hangs is killed after the deadline and fails its case.
   int status = 0;
-  ::waitpid(child, &status, 0);
+  const auto deadline = std::chrono::steady_clock::now() + kRunDeadline;
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      ADD_FAILURE() << "the run did not end within " << kRunDeadline.count() << " seconds";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   ProgramRun run;
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.standardOutput = readFile(outPath);
@@ -282,6 +296,14 @@ TEST(FaultMatrixTest, DiskFull) {
        {{"1.DAT", kChatterLine + kGeneralLine},
         {"MSGALL.BBS", "\r\n " + std::string(78, '\xCD') + "\r\n" + std::string(36, ' ') +
                            "Echo Net\r\n " + std::string(70, '\xCD')}}},
+      // A limit of 60 bytes (the report needs 54): the first list line (46 bytes) and 14
+      // bytes of the second stay.
+      {"the disk fills up part-way through a list file",
+       {},
+       nullptr,
+       fileSize(60),
+       "\r\nDisk full in module KLV      at address 1C4A:0350\r\n",
+       {{"1.DAT", kChatterLine + "General" + std::string(7, ' ')}}},
       {"a list file's disk is full",
        {},
        [](const fs::path& dir) { symlinkTo(dir / "1.DAT", "/dev/full"); },
@@ -315,6 +337,171 @@ TEST(FaultMatrixTest, FilesThatCannotBeOpened) {
        asNobody(),
        "\r\nPath/File access error in module KLV      at address 1C4A:0210\r\n",
        {}},
+  });
+}
+
+void hardLinkTo(const fs::path& link, const fs::path& target) {
+  fs::remove(link);
+  fs::create_hard_link(target, link);
+}
+
+// An output that is another name of a file the run reads (or has written) is refused before
+// it is emptied, and every host file keeps its bytes.
+TEST(FaultMatrixTest, OutputsThatAreInputs) {
+  const std::string listRefused =
+      "\r\nPath/File access error in module KLV      at address 1C4A:0318\r\n";
+  const std::string screenRefused =
+      "\r\nPath/File access error in module KLV      at address 1C4A:0510\r\n";
+  const std::map<std::string, std::string> listWritten = {{"1.DAT", kChatterLine + kGeneralLine}};
+  const auto link = [](const char* name, const char* target, bool hard) {
+    return [=](const fs::path& dir) {
+      if (hard) {
+        hardLinkTo(dir / name, dir / target);
+      } else {
+        symlinkTo(dir / name, target);
+      }
+    };
+  };
+  runFaultCases({
+      {"1.DAT a symbolic link to USERS.DAT",
+       {},
+       link("1.DAT", "USERS.DAT", false),
+       {},
+       listRefused,
+       {}},
+      {"1.DAT a hard link to USERS.DAT", {}, link("1.DAT", "USERS.DAT", true), {}, listRefused, {}},
+      {"1.DAT a symbolic link to CALLERS.LOG",
+       {},
+       link("1.DAT", "CALLERS.LOG", false),
+       {},
+       listRefused,
+       {}},
+      {"1.DAT a symbolic link to KELVAN.CFG",
+       {},
+       link("1.DAT", "KELVAN.CFG", false),
+       {},
+       listRefused,
+       {}},
+      {"3.DAT a symbolic link to MCONF.DAT, not yet opened",
+       withNetworks(3),
+       link("3.DAT", "MCONF.DAT", false),
+       {},
+       listRefused,
+       {{"1.DAT", ""}, {"2.DAT", ""}}},
+      {"3.DAT a hard link to MCONF.DAT",
+       withNetworks(3),
+       link("3.DAT", "MCONF.DAT", true),
+       {},
+       listRefused,
+       {{"1.DAT", ""}, {"2.DAT", ""}}},
+      {"2.DAT a hard link to FAREA.DAT",
+       withNetworks(2),
+       link("2.DAT", "FAREA.DAT", true),
+       {},
+       listRefused,
+       {{"1.DAT", ""}}},
+      {"1.DAT a link to a USERS.SUP found by case",
+       withDataDir("bbs\\"),
+       [](const fs::path& dir) {
+         fs::create_directory(dir / "BBS");
+         fs::rename(dir / "USERS.SUP", dir / "BBS" / "users.sup");
+         fs::rename(dir / "MCONF.DAT", dir / "BBS" / "MCONF.DAT");
+         fs::rename(dir / "FAREA.DAT", dir / "BBS" / "FAREA.DAT");
+         symlinkTo(dir / "1.DAT", "BBS/users.sup");
+       },
+       {},
+       listRefused,
+       {}},
+      {"MSGALL.BBS a symbolic link to USERS.DAT",
+       {},
+       link("MSGALL.BBS", "USERS.DAT", false),
+       {},
+       screenRefused,
+       listWritten},
+      {"MSGALL.BBS a hard link to MCONF.DAT",
+       {},
+       link("MSGALL.BBS", "MCONF.DAT", true),
+       {},
+       screenRefused,
+       listWritten},
+      {"MSGALL.BBS a symbolic link to the list just written",
+       {},
+       link("MSGALL.BBS", "1.DAT", false),
+       {},
+       screenRefused,
+       listWritten},
+      // Following the link would create the target, which could be a host file's name.
+      {"1.DAT a symbolic link to nothing",
+       {},
+       link("1.DAT", "NEWHOST.DAT", false),
+       {},
+       listRefused,
+       {}},
+      {"MSGALL.BBS a symbolic link to nothing",
+       {},
+       link("MSGALL.BBS", "GONE/USERS.DAT", false),
+       {},
+       screenRefused,
+       listWritten},
+  });
+}
+
+// A link to a file that the run does not read is the sysop's own arrangement and is followed.
+TEST(FaultMatrixTest, LinksToOtherFilesAreFollowed) {
+  runFaultCases({
+      {"1.DAT and MSGALL.BBS links into another directory",
+       {},
+       [](const fs::path& dir) {
+         fs::create_directory(dir / "mine");
+         writeFile(dir / "mine" / "one.txt", "an old list\r\n");
+         symlinkTo(dir / "1.DAT", "mine/one.txt");
+         symlinkTo(dir / "MSGALL.BBS", "mine/screen.txt");
+         writeFile(dir / "mine" / "screen.txt", "");
+       },
+       {},
+       "",
+       {{"mine/one.txt", kChatterLine + kGeneralLine}, {"mine/screen.txt", kAnyContent}}},
+  });
+}
+
+// A text input that is no regular file could never end (/dev/zero) or never start (a FIFO
+// without a writer): it is refused when opened, as a directory is.
+TEST(FaultMatrixTest, TextInputsThatAreNotRegularFiles) {
+  const auto fifo = [](const char* name) {
+    return [=](const fs::path& dir) {
+      fs::remove(dir / name);
+      ASSERT_EQ(::mkfifo((dir / name).c_str(), 0644), 0);
+    };
+  };
+  const auto device = [](const char* name, const char* device) {
+    return [=](const fs::path& dir) { symlinkTo(dir / name, device); };
+  };
+  const std::string logRefused =
+      "\r\nPath/File access error in module KLV      at address 1C4A:0210\r\n";
+  const std::string configurationRefused =
+      "\r\nPath/File access error in module KLV      at address 1C4A:0110\r\n";
+  runFaultCases({
+      {"CALLERS.LOG is /dev/zero", {}, device("CALLERS.LOG", "/dev/zero"), {}, logRefused, {}},
+      {"CALLERS.LOG is a FIFO without a writer", {}, fifo("CALLERS.LOG"), {}, logRefused, {}},
+      {"KELVAN.CFG is /dev/zero",
+       {},
+       device("KELVAN.CFG", "/dev/zero"),
+       {},
+       configurationRefused,
+       {}},
+      {"KELVAN.CFG is a FIFO without a writer",
+       {},
+       fifo("KELVAN.CFG"),
+       {},
+       configurationRefused,
+       {}},
+      // The list is written to the device, but the screen cannot read it back.
+      {"1.DAT is /dev/null",
+       {},
+       device("1.DAT", "/dev/null"),
+       {},
+       "\r\nPath/File access error in module KLV      at address 1C4A:0518\r\n",
+       {{"MSGALL.BBS", ""}}},
   });
 }
 

@@ -112,6 +112,30 @@ TEST(WindowsFileSystemTest, ListFilesMayBeRemovedWhileOpen) {
   EXPECT_FALSE(fileExists("1.DAT"));
 }
 
+// The same file by volume and file index, through a hard link: refused before it is emptied.
+TEST(WindowsFileSystemTest, AnOutputThatIsAnInputIsRefused) {
+  TempDir dir;
+  writeFile("USERS.DAT", "host records");
+  ASSERT_TRUE(::CreateHardLinkA("1.DAT", "USERS.DAT", nullptr)) << ::GetLastError();
+  auto fs = makeSystemFileSystem();
+  fs->protectInput("USERS.DAT");
+  EXPECT_EQ(fs->open("1.DAT", OpenWay::textOutput).failure, ErrorKind::pathFileAccessError);
+  EXPECT_EQ(readFile("USERS.DAT"), "host records");
+  // An output written before is protected too; another file is emptied as usual.
+  writeFile("2.DAT", "old list");
+  auto list = fs->open("2.DAT", OpenWay::textOutput);
+  ASSERT_TRUE(list.ok());
+  list.value->close();
+  EXPECT_EQ(readFile("2.DAT"), "");
+  ASSERT_TRUE(::CreateHardLinkA("MSGALL.BBS", "2.DAT", nullptr)) << ::GetLastError();
+  EXPECT_EQ(fs->open("MSGALL.BBS", OpenWay::textOutput).failure, ErrorKind::pathFileAccessError);
+}
+
+TEST(WindowsFileSystemTest, ADeviceIsNoTextInput) {
+  auto fs = makeSystemFileSystem();
+  EXPECT_EQ(fs->open("NUL", OpenWay::textInput).failure, ErrorKind::pathFileAccessError);
+}
+
 TEST(WindowsFileSystemTest, OffsetsBeyondFourGigabytes) {
   TempDir dir;
   constexpr std::uint64_t kFar = (std::uint64_t{1} << 32) + 16;

@@ -46,6 +46,7 @@ class FailingFileSystem final : public FileSystem {
     return real_.rename(from, to);
   }
   ErrorKind remove(std::string_view path) override { return real_.remove(path); }
+  void protectInput(std::string_view path) override { real_.protectInput(path); }
 
   std::map<std::string, ErrorKind, std::less<>> failOpen;
   std::map<std::string, ErrorKind, std::less<>> failWrite;

@@ -9,8 +9,8 @@
 namespace kelvanir::testing {
 
 // Path relative to the root, in generic form, to a description of the entry: a file by its
-// bytes, a directory as "<directory>", a symbolic link as "<link to TARGET>", each followed by
-// " mode " and its permission bits.
+// bytes, a directory as "<directory>", a symbolic link as "<link to TARGET>", a FIFO or device
+// as "<special file>", each followed by " mode " and its permission bits.
 using Snapshot = std::map<std::string, std::string>;
 
 Snapshot snapshot(const std::filesystem::path& root);

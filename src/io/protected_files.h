@@ -1,0 +1,36 @@
+// The files a run must never write: the inputs it reads and the outputs it has written. A list
+// file or the display screen that is a link to one of them is refused before it is emptied.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/file_system.h"
+
+namespace kelvanir {
+
+// The identity of the existing file that a path names, links followed; nothing when there is
+// no such file.
+using Identify = std::function<std::optional<FileIdentity>(std::string_view path)>;
+
+// Files are kept by path and looked up whenever an output is checked: an input created after
+// it was added counts, and a deleted output (a sorted list's backup) no longer does, whatever
+// file later takes its inode.
+class ProtectedFiles {
+ public:
+  void addInput(std::string_view path) { inputs_.emplace_back(path); }
+
+  // True when the file opened from `path`, of identity `output`, is one of the inputs as they
+  // are now, or the file that an earlier output's path names now. Writing the same path again
+  // (a list written by SORT) is no conflict. Outputs that are not refused are remembered.
+  bool refuses(std::string_view path, const FileIdentity& output, const Identify& identify);
+
+ private:
+  std::vector<std::string> inputs_;
+  std::vector<std::string> outputs_;
+};
+
+}  // namespace kelvanir
