@@ -2,6 +2,8 @@
 #include "lists/builtin_interpreter.h"
 
 #include <algorithm>
+#include <array>
+#include <new>
 
 #include "io/files.h"
 #include "io/text_input.h"
@@ -64,27 +66,44 @@ void BuiltinInterpreter::renameFile(std::string_view from, std::string_view to) 
 }
 
 void BuiltinInterpreter::sortFile(std::string_view input, std::string_view output) {
-  std::vector<Text> lines;
+  // Memory running out is a failed command like any other: the checks of the sort phase then
+  // keep the list.
   try {
-    TextInput in =
-        openTextInput(fs_, input, Location::startInterpreter, Location::startInterpreter);
-    while (!in.atEndOfText()) lines.push_back(in.readTextLine());
-    in.close();
-  } catch (const RunError& error) {
-    messages_(error.kind() == ErrorKind::fileNotFound
-                  ? Text("File not found")
-                  : "SORT: " + Text(errorMessage(error.kind())));
-    return;
-  }
-  sortLines(lines);
-  try {
+    std::vector<Text> lines;
+    try {
+      TextInput in =
+          openTextInput(fs_, input, Location::startInterpreter, Location::startInterpreter);
+      while (!in.atEndOfText()) lines.push_back(in.readTextLine());
+      in.close();
+    } catch (const RunError& error) {
+      if (error.kind() == ErrorKind::fileNotFound) {
+        messages_("File not found");
+      } else {
+        sortFailed(error.kind());
+      }
+      return;
+    }
+    sortLines(lines);
     TextOutput out =
         createTextOutput(fs_, output, Location::startInterpreter, Location::startInterpreter);
     for (const Text& line : lines) out.writeTextLine(line);
     out.close();
   } catch (const RunError& error) {
-    messages_("SORT: " + Text(errorMessage(error.kind())));
+    sortFailed(error.kind());
+  } catch (const std::bad_alloc&) {
+    sortFailed(ErrorKind::outOfMemory);
   }
+}
+
+void BuiltinInterpreter::sortFailed(ErrorKind kind) {
+  // Composed without allocating, since memory may be what ran out.
+  constexpr std::string_view kPrefix = "SORT: ";
+  std::array<char, 64> text{};
+  const std::string_view message = errorMessage(kind);
+  const std::size_t length = std::min(text.size(), kPrefix.size() + message.size());
+  std::copy(kPrefix.begin(), kPrefix.end(), text.begin());
+  std::copy_n(message.begin(), length - kPrefix.size(), text.begin() + kPrefix.size());
+  messages_(std::string_view(text.data(), length));
 }
 
 void BuiltinInterpreter::deleteFile(std::string_view path) {

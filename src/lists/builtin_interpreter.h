@@ -27,6 +27,8 @@ class BuiltinInterpreter final : public CommandRunner {
   void renameFile(std::string_view from, std::string_view to);
   void sortFile(std::string_view input, std::string_view output);
   void deleteFile(std::string_view path);
+  // The message "SORT: " and the failure's message.
+  void sortFailed(ErrorKind kind);
 
   FileSystem& fs_;
   MessageSink messages_;

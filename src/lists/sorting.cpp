@@ -1,9 +1,54 @@
 // The three sort commands per network, with the checks that keep every list complete.
 #include "lists/sorting.h"
 
+#include <new>
+
+#include "io/text_input.h"
 #include "lists/list_entry.h"
 
 namespace kelvanir {
+namespace {
+
+// A 64-bit hash of one line: FNV-1a, then a final mix so that similar lines spread apart.
+std::uint64_t lineHash(const Text& line) {
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  for (const char c : line) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001B3ull;
+  }
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 33;
+  return h;
+}
+
+}  // namespace
+
+bool LineDigest::operator==(const LineDigest&) const = default;
+
+std::optional<LineDigest> digestLines(FileSystem& fs, const Text& path) {
+  try {
+    TextInput in = openTextInput(fs, path, Location::startInterpreter, Location::startInterpreter);
+    LineDigest digest;
+    Text line;
+    while (!in.atEndOfText()) {
+      in.readTextLine(line);
+      const std::uint64_t h = lineHash(line);
+      ++digest.count;
+      digest.sum += h;
+      digest.exclusiveOr ^= h;
+    }
+    in.close();
+    return digest;
+  } catch (const RunError&) {
+    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
 namespace {
 
 // Puts the backup back as the list, as it was written. A failure here would leave a list
@@ -12,6 +57,8 @@ void restoreBackup(FileSystem& fs, const Text& list, const Text& backup) {
   if (fs.fileSize(list)) raiseIfFailed(fs.remove(list), Location::restoreList);
   raiseIfFailed(fs.rename(backup, list), Location::restoreList);
 }
+
+void sortRenamedList(CommandRunner& runner, FileSystem& fs, const Text& list, const Text& backup);
 
 void sortNetworkList(CommandRunner& runner, FileSystem& fs, std::int64_t k) {
   const Text list = listFileName(k);
@@ -23,16 +70,32 @@ void sortNetworkList(CommandRunner& runner, FileSystem& fs, std::int64_t k) {
 
   runCommand(runner, "RENAME " + list + " " + backup);
   if (fs.fileSize(list) || !fs.fileSize(backup)) return;  // the rename failed: stays unsorted
+  try {
+    sortRenamedList(runner, fs, list, backup);
+  } catch (...) {
+    // The run ends with this failure (an interpreter that cannot start, memory run out), but
+    // the list must not be left behind as its backup.
+    try {
+      if (fs.fileSize(backup)) restoreBackup(fs, list, backup);
+    } catch (...) {
+    }
+    throw;
+  }
+}
 
+void sortRenamedList(CommandRunner& runner, FileSystem& fs, const Text& list, const Text& backup) {
   runCommand(runner, "SORT <" + backup + " >" + list);
-  const auto backupSize = fs.fileSize(backup);
-  if (!backupSize) return;  // the backup went away: keep what the interpreter left
-  const auto listSize = fs.fileSize(list);
-  if (!listSize || *listSize != *backupSize) {
-    restoreBackup(fs, list, backup);  // SORT failed or lost lines
+  if (!fs.fileSize(backup)) return;  // the backup went away: keep what the interpreter left
+  // A sorted list holds exactly the backup's lines, in any order; a SORT that failed, lost,
+  // garbled or duplicated lines is undone.
+  const auto expected = digestLines(fs, backup);
+  if (!fs.fileSize(list) || !expected || digestLines(fs, list) != expected) {
+    restoreBackup(fs, list, backup);
     return;
   }
   runCommand(runner, "DEL " + backup);
+  // An interpreter that deleted the list instead of the backup.
+  if (!fs.fileSize(list) && fs.fileSize(backup)) restoreBackup(fs, list, backup);
 }
 
 }  // namespace

@@ -148,6 +148,59 @@ TEST(SortingTest, ABackupThatCannotBePutBackEndsTheRun) {
   EXPECT_FALSE(fileExists("1.DAT"));
 }
 
+// What an outside SORT leaves in the list file: only exactly the backup's lines, in any
+// order, are taken as sorted; anything else is undone and DEL is skipped.
+TEST(SortingTest, ASortResultMustHoldExactlyTheBackupsLines) {
+  const std::string written = crlfLines({"beta", "alpha", "gamma"});
+  const struct {
+    const char* name;
+    std::string sorted;
+    bool accepted;
+  } rows[] = {
+      {"sorted", crlfLines({"alpha", "beta", "gamma"}), true},
+      {"sorted with LF line ends", "alpha\nbeta\ngamma\n", true},
+      {"unsorted but complete", written, true},
+      {"same-size garbage", std::string(written.size(), 'x'), false},
+      {"one line written over another of the same length", crlfLines({"beta", "beta", "gamma"}),
+       false},
+      {"a line lost and another doubled", crlfLines({"alpha", "alpha", "gamma"}), false},
+      {"a line lost", crlfLines({"alpha", "gamma"}), false},
+      {"a line added", crlfLines({"alpha", "beta", "gamma", "gamma"}), false},
+      {"empty", "", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    SortRun run;
+    RecordingRunner runner([&](std::string_view command) {
+      if (command.starts_with("SORT")) {
+        writeFile("1.DAT", row.sorted);
+        return;
+      }
+      run.builtin.run(command);
+    });
+    writeFile("1.DAT", written);
+    sortNetworkLists(runner, *run.fs, "1", 1);
+    EXPECT_EQ(readFile("1.DAT"), row.accepted ? row.sorted : written);
+    EXPECT_FALSE(fileExists("1.BAK"));
+    EXPECT_EQ(runner.commands.size(), row.accepted ? 3u : 2u);
+  }
+}
+
+TEST(SortingTest, AnInterpreterWhoseDelDeletesTheListGetsTheBackupBack) {
+  SortRun run;
+  RecordingRunner runner([&](std::string_view command) {
+    if (command.starts_with("DEL")) {
+      std::filesystem::remove("1.DAT");
+      return;
+    }
+    run.builtin.run(command);
+  });
+  writeFile("1.DAT", crlfLines({"b", "a"}));
+  sortNetworkLists(runner, *run.fs, "1", 1);
+  EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
+  EXPECT_FALSE(fileExists("1.BAK"));
+}
+
 TEST(SortingTest, AnInterpreterThatDeletesTheBackupKeepsItsResult) {
   SortRun run;
   RecordingRunner runner([&](std::string_view command) {
