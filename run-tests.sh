@@ -1,8 +1,8 @@
 #!/bin/bash
 # Builds Kelvanir and runs every test: the unit and end-to-end suite (a real terminal under
 # tmux included), the same suite under the sanitizers with a short run of every fuzz harness,
-# and the Windows build of the suite under Wine. Installs what a fresh
-# Debian machine lacks when run as root.
+# the Windows build of the suite under Wine, and the packages built, installed and run.
+# Installs what a fresh Debian machine lacks when run as root.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -35,3 +35,6 @@ ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300 --repeat unti
 
 # The Windows build: cross-compiled with mingw-w64, its suite run under Wine.
 .ci/windows
+
+# The Debian package and the Windows archive, built from a clean tree, installed and run.
+.ci/package
