@@ -58,9 +58,11 @@ struct ChildRun {
   int status = -1;
 };
 
-// Runs `argv` in `directory` with standard input from /dev/null, standard output and error to
-// /dev/null, and only PATH (and a UTF-8 locale) in the environment, so no COMSPEC.
-ChildRun runChild(const fs::path& directory, const std::vector<std::string>& argv) {
+// Runs `argv` in `directory` with standard input from /dev/null, standard output to `output`,
+// standard error to /dev/null, and only PATH (and a UTF-8 locale) in the environment, so no
+// COMSPEC.
+ChildRun runChild(const fs::path& directory, const std::vector<std::string>& argv,
+                  const fs::path& output = "/dev/null") {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -73,8 +75,9 @@ ChildRun runChild(const fs::path& directory, const std::vector<std::string>& arg
   if (pid == 0) {
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
     const int null = ::open("/dev/null", O_RDWR);
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(null, 0);
-    ::dup2(null, 1);
+    ::dup2(out, 1);
     ::dup2(null, 2);
     ::execve(args[0], args.data(), env);
     ::_exit(127);
@@ -92,6 +95,7 @@ struct Result {
   double seconds = 0;     // mean
   double minSeconds = 0;  // the fastest run, the steadiest figure on a shared machine
   long maxRssKiB = 0;
+  std::uintmax_t outputBytes = 0;  // standard output of the last run
 };
 std::map<std::string, Result>& results() {
   static std::map<std::string, Result> all;
@@ -99,12 +103,12 @@ std::map<std::string, Result>& results() {
 }
 
 void measureChild(benchmark::State& state, const std::string& key, const fs::path& directory,
-                  const std::vector<std::string>& argv) {
+                  const std::vector<std::string>& argv, const fs::path& output = "/dev/null") {
   double total = 0;
   double fastest = 1e9;
   long peak = 0;
   for (auto _ : state) {
-    const ChildRun run = runChild(directory, argv);
+    const ChildRun run = runChild(directory, argv, output);
     if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
       state.SkipWithError(("child failed: " + argv[0]).c_str());
       return;
@@ -116,7 +120,12 @@ void measureChild(benchmark::State& state, const std::string& key, const fs::pat
   }
   state.counters["maxrss_KiB"] = static_cast<double>(peak);
   state.counters["min_ms"] = fastest * 1e3;
-  results()[key] = {total / static_cast<double>(state.iterations()), fastest, peak};
+  std::uintmax_t bytes = 0;
+  if (output != "/dev/null") {
+    bytes = fs::file_size(output);
+    state.counters["output_bytes"] = static_cast<double>(bytes);
+  }
+  results()[key] = {total / static_cast<double>(state.iterations()), fastest, peak, bytes};
 }
 
 std::string& programPath() {
@@ -257,6 +266,13 @@ void printSummary(const std::vector<Board>& boards) {
         ms("program_pty/large", false) - ms("script_overhead", false) - ms("program/large", false),
         ms("program_pty/large", true) - ms("script_overhead", true) - ms("program/large", true),
         ms("script_overhead", false));
+    std::printf(
+        "  on the pseudo-terminal / redirected: %.2f, fastest runs %.2f (target at most 1.3); "
+        "%ju bytes to the terminal (target at most 300,000)\n",
+        (ms("program_pty/large", false) - ms("script_overhead", false)) /
+            ms("program/large", false),
+        (ms("program_pty/large", true) - ms("script_overhead", true)) / ms("program/large", true),
+        r["program_pty/large"].outputBytes);
   }
 }
 
@@ -339,10 +355,13 @@ int main(int argc, char** argv) {
   const Board& largeBoard = boards.back();
   const std::string ptyKey = "program_pty/" + largeBoard.name;
   benchmark::RegisterBenchmark(ptyKey.c_str(),
-                               [ptyKey, largeBoard](benchmark::State& state) {
+                               [ptyKey, largeBoard, boardRoot](benchmark::State& state) {
+                                 // What `script` copies to its standard output is every byte
+                                 // the program sent to the terminal.
                                  measureChild(
                                      state, ptyKey, largeBoard.directory,
-                                     {"/usr/bin/script", "-qec", programOnPty(), "/dev/null"});
+                                     {"/usr/bin/script", "-qec", programOnPty(), "/dev/null"},
+                                     boardRoot / "terminal.out");
                                })
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
