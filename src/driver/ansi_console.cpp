@@ -1,8 +1,9 @@
-// ANSI escape sequences for the banner and the panel.
+// ANSI escape sequences for the banner and the panel, sent as differences from the screen.
 #include "driver/ansi_console.h"
 
-#include <algorithm>
 #include <array>
+#include <charconv>
+#include <iterator>
 
 namespace kelvanir {
 namespace {
@@ -22,65 +23,151 @@ int ansiForeground(int colour) {
 int ansiBackground(int colour) { return 40 + kAnsiOrder[static_cast<std::size_t>(colour & 7)]; }
 
 void AnsiConsole::clearScreen() {
-  pending_ += kDefaultAttributes;
-  pending_ += "\x1b[2J\x1b[H";
-  row_ = 1;
-  lowestRow_ = 0;
+  drawing();
+  out_ += kDefaultAttributes;
+  out_ += "\x1b[2J\x1b[H";
+  screen_.clear();
+  cursorKnown_ = coloursKnown_ = true;
+  row_ = column_ = 1;
+  colours_ = CellColours{};
 }
 
 void AnsiConsole::moveCursor(int row, int column) {
-  row_ = row;
-  pending_ += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  drawing();
+  screen_.moveCursor(row, column);
 }
 
 void AnsiConsole::setColours(int foreground, int background) {
-  pending_ += "\x1b[" + std::to_string(ansiForeground(foreground)) + ";" +
-              std::to_string(ansiBackground(background)) + "m";
+  drawing();
+  screen_.setColours(foreground, background);
 }
 
 void AnsiConsole::setForeground(int foreground) {
-  pending_ += "\x1b[" + std::to_string(ansiForeground(foreground)) + "m";
+  drawing();
+  screen_.setForeground(foreground);
 }
 
 void AnsiConsole::writeText(std::string_view text) {
-  if (!text.empty()) lowestRow_ = std::max(lowestRow_, row_);
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) == kPanelMarker && utf8_) {
-      pending_ += "\xE2\x96\xA0";  // U+25A0 BLACK SQUARE
-    } else {
-      pending_.push_back(c);
-    }
-  }
+  drawing();
+  screen_.writeText(text);
 }
 
 void AnsiConsole::endLine() {
-  pending_ += "\r\n";
-  ++row_;
+  drawing();
+  screen_.endLine();
+}
+
+// The shortest of a carriage return, a backspace and a cursor position (row and column left
+// out where they are 1).
+void AnsiConsole::addMove(int row, int column) {
+  if (cursorKnown_ && row == row_ && column == column_) return;
+  if (cursorKnown_ && row == row_ && column == 1) {
+    out_ += '\r';
+  } else if (cursorKnown_ && row == row_ && column == column_ - 1) {
+    out_ += '\b';
+  } else {
+    out_ += "\x1b[";
+    if (row != 1 || column != 1) appendNumber(row);
+    if (column != 1) {
+      out_ += ';';
+      appendNumber(column);
+    }
+    out_ += 'H';
+  }
+  cursorKnown_ = true;
+  row_ = row;
+  column_ = column;
+}
+
+void AnsiConsole::addColours(CellColours colours) {
+  if (coloursKnown_ && colours == colours_) return;
+  out_ += "\x1b[";
+  if (colours == CellColours{}) {
+    out_ += '0';
+  } else {
+    const bool foreground = !coloursKnown_ || colours.foreground != colours_.foreground;
+    if (foreground) {
+      appendNumber(colours.foreground == kStartingColour ? 39 : ansiForeground(colours.foreground));
+    }
+    if (!coloursKnown_ || colours.background != colours_.background) {
+      if (foreground) out_ += ';';
+      appendNumber(colours.background == kStartingColour ? 49 : ansiBackground(colours.background));
+    }
+  }
+  out_ += 'm';
+  coloursKnown_ = true;
+  colours_ = colours;
+}
+
+void AnsiConsole::appendNumber(int number) {
+  char digits[12];
+  const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+  out_.append(digits, end);
+}
+
+void AnsiConsole::addChanges() {
+  for (const CellChange& change : screen_.takeChanges()) {
+    addMove(change.row, change.column);
+    addColours(change.cell.colours);
+    if (static_cast<unsigned char>(change.cell.byte) == kPanelMarker && utf8_) {
+      out_ += "\xE2\x96\xA0";  // U+25A0 BLACK SQUARE
+    } else {
+      out_ += change.cell.byte;
+    }
+    // At the last column the terminal may hold the cursor there or wrap it: either is unknown.
+    ++column_;
+    if (column_ > ConsoleScreen::kColumns) cursorKnown_ = false;
+  }
+}
+
+void AnsiConsole::flush() {
+  if (out_.empty()) return;
+  terminal_->write(out_);
+  out_.clear();
 }
 
 void AnsiConsole::present() {
-  if (pending_.empty()) return;
-  terminal_->write(pending_);
-  pending_.clear();
+  addChanges();
+  flush();
+}
+
+// Puts the cursor (and the colours, unless the output sets its own) where the drawing left
+// them; from then on nothing is known of what the terminal shows.
+void AnsiConsole::settle(bool colours) {
+  if (handedOver_) return;
+  addChanges();
+  addMove(screen_.cursorRow(), screen_.cursorColumn());
+  if (colours) addColours(screen_.colours());
+  screen_.forget();
+  cursorKnown_ = coloursKnown_ = false;
+  handedOver_ = true;
+}
+
+void AnsiConsole::handOver() {
+  settle(true);
+  flush();
 }
 
 void AnsiConsole::writeReport(std::string_view bytes) {
-  pending_ += kDefaultAttributes;
-  pending_ += bytes;
-  present();
-  reported_ = true;
+  settle(false);
+  out_ += kDefaultAttributes;
+  out_ += bytes;
+  flush();
 }
 
 bool AnsiConsole::canWaitForKey() { return terminal_->inputIsTerminal(); }
 
 void AnsiConsole::waitForKey() { terminal_->waitForKey(); }
 
-// The shell's prompt then starts below everything the program drew. A report ends with its
-// line ended, so after one the cursor already stands there.
+// The shell's prompt then starts below everything the program drew. After a report (or an
+// interpreter's output) the cursor stays where that output's last line end left it.
 void AnsiConsole::restoreDefaults() {
-  pending_ += kDefaultAttributes;
-  if (!reported_ && lowestRow_ > 0) moveCursor(lowestRow_ + 1, 1);
-  present();
+  addChanges();
+  out_ += kDefaultAttributes;
+  coloursKnown_ = true;
+  colours_ = CellColours{};
+  if (!handedOver_ && screen_.lowestRow() > 0) addMove(screen_.lowestRow() + 1, 1);
+  flush();
 }
 
 }  // namespace kelvanir

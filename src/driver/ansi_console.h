@@ -1,12 +1,15 @@
 // A console on an ANSI terminal: escape sequences for clearing, cursor positions and the
 // sixteen colours, mapped by colour to the standard ANSI colours. The panel's marker shows as
-// U+25A0 on a UTF-8 terminal. Everything drawn between two presents goes out in one write.
+// U+25A0 on a UTF-8 terminal. A present sends, in one write, only the cells that differ from
+// what the terminal shows; the cursor and colours are put where the drawing left them only
+// when something else is about to write to the terminal.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "driver/console.h"
+#include "driver/console_screen.h"
 #include "driver/terminal.h"
 
 namespace kelvanir {
@@ -23,6 +26,7 @@ class AnsiConsole final : public Console {
   void writeText(std::string_view text) override;
   void endLine() override;
   void present() override;
+  void handOver() override;
 
   void writeReport(std::string_view bytes) override;
   bool canWaitForKey() override;
@@ -30,12 +34,28 @@ class AnsiConsole final : public Console {
   void restoreDefaults() override;
 
  private:
+  void drawing() { handedOver_ = false; }
+  // Adds the changed cells to `out_`.
+  void addChanges();
+  void addMove(int row, int column);
+  void addColours(CellColours colours);
+  void appendNumber(int number);
+  void flush();
+  void settle(bool colours);
+
   std::unique_ptr<Terminal> terminal_;
   bool utf8_;
-  std::string pending_;
-  int row_ = 1;            // the row the cursor stands in
-  int lowestRow_ = 0;      // the lowest row drawn on, 0 before anything is drawn
-  bool reported_ = false;  // the cursor then follows the report's bytes
+  ConsoleScreen screen_;
+  std::string out_;  // the bytes of the next write
+  // The terminal's cursor and attributes, as far as this console knows them.
+  bool cursorKnown_ = false;
+  int row_ = 1;
+  int column_ = 1;
+  bool coloursKnown_ = false;
+  CellColours colours_;
+  // Something else may have written to the terminal since the console last drew, so nothing
+  // is put back before the next output.
+  bool handedOver_ = false;
 };
 
 // The SGR parameter of palette colour 0 to 15 as a foreground, or as a background (8 to 15

@@ -40,6 +40,10 @@ class Console {
   // Moves the cursor to column 1 of the next row.
   virtual void endLine() = 0;
   virtual void present() = 0;
+  // Something else (a command interpreter) is about to write to the console: what is drawn is
+  // shown, and the cursor and colours stand where the drawing left them, so that the output
+  // appears there. Afterwards nothing is assumed of what the screen shows.
+  virtual void handOver() = 0;
 
   // Writes bytes of the fatal error report to standard output as they are. On a terminal the
   // starting colours are set first, so that the report is readable after the panel.

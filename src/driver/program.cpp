@@ -15,6 +15,26 @@
 
 namespace kelvanir {
 
+namespace {
+
+// An interpreter's output appears where the panel left the cursor, in the panel's colours, as
+// on a screen that is always redrawn in full.
+class HandingOverRunner final : public CommandRunner {
+ public:
+  HandingOverRunner(CommandRunner& commands, Console& console)
+      : commands_(commands), console_(console) {}
+  void run(std::string_view command) override {
+    console_.handOver();
+    commands_.run(command);
+  }
+
+ private:
+  CommandRunner& commands_;
+  Console& console_;
+};
+
+}  // namespace
+
 bool hasLocalSwitch(std::string_view commandTail) {
   return findText(capitals(commandTail), "/L") > 0;
 }
@@ -30,8 +50,8 @@ void runProgram(Platform& platform, std::string_view commandTail) {
   const std::vector<std::int64_t> entryCount = selectConferences(
       fs, configuration, caller, [&console](int step) { markStep(console, step); });
   const std::int64_t pageTotal = countDisplayPages(entryCount);
-  sortNetworkLists(platform.commands, fs, configuration.settings.sortFlag,
-                   configuration.networks.size());
+  HandingOverRunner commands(platform.commands, console);
+  sortNetworkLists(commands, fs, configuration.settings.sortFlag, configuration.networks.size());
   markStep(console, 4);
   writeDisplayScreen(fs, configuration, pageTotal);
   finishPanel(console);

@@ -29,6 +29,7 @@ class SilentConsole final : public Console {
   void writeText(std::string_view) override {}
   void endLine() override {}
   void present() override {}
+  void handOver() override {}
 
   void writeReport(std::string_view bytes) override { report_(bytes); }
   bool canWaitForKey() override { return false; }

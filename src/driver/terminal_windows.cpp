@@ -7,11 +7,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "driver/console_screen.h"
 #include "driver/silent_console.h"
 #include "driver/terminal.h"
 
@@ -134,13 +136,15 @@ WORD attributeOf(int foreground, int background) {
   return static_cast<WORD>((foreground & 15) | ((background & 7) << 4));
 }
 
+// Each present writes only the cells that differ from what the console shows, one
+// WriteConsoleOutputW per run of neighbouring cells, which moves neither the cursor nor the
+// attributes; those are set where the drawing left them only before something else writes.
 class WindowsConsole final : public Console {
  public:
   WindowsConsole(HANDLE output, WORD startingAttributes, std::unique_ptr<Terminal> terminal)
-      : output_(output),
-        starting_(startingAttributes),
-        attributes_(startingAttributes),
-        terminal_(std::move(terminal)) {
+      : output_(output), starting_(startingAttributes), terminal_(std::move(terminal)) {
+    const std::wstring all = fromCodePage437(allBytes());
+    std::copy(all.begin(), all.end(), characters_.begin());
     breakOutput = output_;
     breakAttributes = starting_;
     ::SetConsoleCtrlHandler(restoreOnBreak, TRUE);
@@ -152,93 +156,121 @@ class WindowsConsole final : public Console {
   WindowsConsole(const WindowsConsole&) = delete;
   WindowsConsole& operator=(const WindowsConsole&) = delete;
 
-  void clearScreen() override { add(Step::Kind::clear); }
-  void moveCursor(int row, int column) override { add(Step::Kind::move, row, column); }
+  void clearScreen() override {
+    drawing();
+    screen_.clear();
+    clearPending_ = true;
+  }
+  void moveCursor(int row, int column) override {
+    drawing();
+    screen_.moveCursor(row, column);
+  }
   void setColours(int foreground, int background) override {
-    add(Step::Kind::colours, foreground, background);
+    drawing();
+    screen_.setColours(foreground, background);
   }
-  void setForeground(int foreground) override { add(Step::Kind::foreground, foreground); }
+  void setForeground(int foreground) override {
+    drawing();
+    screen_.setForeground(foreground);
+  }
   void writeText(std::string_view text) override {
-    add(Step::Kind::write, 0, 0, fromCodePage437(text));
+    drawing();
+    screen_.writeText(text);
   }
-  void endLine() override { add(Step::Kind::endLine); }
+  void endLine() override {
+    drawing();
+    screen_.endLine();
+  }
 
   void present() override {
-    for (const Step& step : pending_) apply(step);
-    pending_.clear();
+    if (clearPending_) clear();
+    clearPending_ = false;
+    writeChanges();
   }
+  void handOver() override { settle(true); }
 
   void writeReport(std::string_view bytes) override {
-    present();
-    setAttributes(starting_);
+    settle(false);
+    ::SetConsoleTextAttribute(output_, starting_);
     terminal_->write(bytes);
-    reported_ = true;
   }
   bool canWaitForKey() override { return terminal_->inputIsTerminal(); }
   void waitForKey() override { terminal_->waitForKey(); }
-  // The shell's prompt then starts below everything the program drew. A report ends with its
-  // line ended, so after one the cursor already stands there.
+  // The shell's prompt then starts below everything the program drew. After a report (or an
+  // interpreter's output) the cursor stays where that output's last line end left it.
   void restoreDefaults() override {
     present();
-    setAttributes(starting_);
-    if (!reported_ && lowestRow_ > 0) moveTo(lowestRow_ + 1, 1);
+    ::SetConsoleTextAttribute(output_, starting_);
+    if (!handedOver_ && screen_.lowestRow() > 0) moveTo(screen_.lowestRow() + 1, 1);
   }
 
  private:
-  struct Step {
-    enum class Kind { clear, move, colours, foreground, write, endLine } kind;
-    int first = 0;
-    int second = 0;
-    std::wstring text;
-  };
-
-  void add(Step::Kind kind, int first = 0, int second = 0, std::wstring text = {}) {
-    pending_.push_back(Step{kind, first, second, std::move(text)});
+  static std::string allBytes() {
+    std::string bytes(256, '\0');
+    for (int b = 0; b < 256; ++b) bytes[static_cast<std::size_t>(b)] = static_cast<char>(b);
+    return bytes;
   }
 
-  void setAttributes(WORD attributes) {
-    attributes_ = attributes;
-    ::SetConsoleTextAttribute(output_, attributes_);
-  }
+  void drawing() { handedOver_ = false; }
 
-  void apply(const Step& step) {
-    switch (step.kind) {
-      case Step::Kind::clear:
-        clear();
-        break;
-      case Step::Kind::move:
-        moveTo(step.first, step.second);
-        break;
-      case Step::Kind::colours:
-        setAttributes(attributeOf(step.first, step.second));
-        break;
-      case Step::Kind::foreground:
-        setAttributes(static_cast<WORD>((attributes_ & 0xF0) | (step.first & 15)));
-        break;
-      case Step::Kind::write:
-        if (!step.text.empty()) lowestRow_ = std::max(lowestRow_, row_);
-        writeConsole(step.text);
-        break;
-      case Step::Kind::endLine:
-        writeConsole(L"\r\n");
-        ++row_;
-        break;
-    }
-  }
-
-  void writeConsole(std::wstring_view text) {
-    DWORD written = 0;
-    ::WriteConsoleW(output_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  WORD attributesOf(CellColours colours) const {
+    const int foreground =
+        colours.foreground == kStartingColour ? starting_ & 15 : colours.foreground & 15;
+    const int background =
+        colours.background == kStartingColour ? (starting_ >> 4) & 7 : colours.background & 7;
+    return attributeOf(foreground, background);
   }
 
   // Rows count from the top of the window, as on a DOS screen, also after output of the
   // command interpreter has scrolled the buffer.
-  void moveTo(int row, int column) {
+  SHORT windowTop() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    const SHORT top = ::GetConsoleScreenBufferInfo(output_, &info) ? info.srWindow.Top : 0;
+    return ::GetConsoleScreenBufferInfo(output_, &info) ? info.srWindow.Top : 0;
+  }
+
+  void writeChanges() {
+    // A window that moved (scrolled by the user or by output) shows other cells.
+    const SHORT top = windowTop();
+    if (top != shownTop_) screen_.forget();
+    shownTop_ = top;
+    const std::vector<CellChange>& changes = screen_.takeChanges();
+    std::size_t first = 0;
+    while (first < changes.size()) {
+      std::size_t end = first + 1;
+      while (end < changes.size() && changes[end].row == changes[first].row &&
+             changes[end].column == changes[end - 1].column + 1) {
+        ++end;
+      }
+      run_.clear();
+      for (std::size_t i = first; i < end; ++i) {
+        CHAR_INFO cell{};
+        cell.Char.UnicodeChar = characters_[static_cast<unsigned char>(changes[i].cell.byte)];
+        cell.Attributes = attributesOf(changes[i].cell.colours);
+        run_.push_back(cell);
+      }
+      const SHORT row = static_cast<SHORT>(top + changes[first].row - 1);
+      const SHORT left = static_cast<SHORT>(changes[first].column - 1);
+      SMALL_RECT region{left, row, static_cast<SHORT>(left + run_.size() - 1), row};
+      ::WriteConsoleOutputW(output_, run_.data(), COORD{static_cast<SHORT>(run_.size()), 1},
+                            COORD{0, 0}, &region);
+      first = end;
+    }
+  }
+
+  // Puts the cursor (and the attributes, unless the output sets its own) where the drawing
+  // left them; from then on nothing is known of what the console shows.
+  void settle(bool colours) {
+    if (handedOver_) return;
+    present();
+    moveTo(screen_.cursorRow(), screen_.cursorColumn());
+    if (colours) ::SetConsoleTextAttribute(output_, attributesOf(screen_.colours()));
+    screen_.forget();
+    handedOver_ = true;
+  }
+
+  void moveTo(int row, int column) {
     ::SetConsoleCursorPosition(
-        output_, COORD{static_cast<SHORT>(column - 1), static_cast<SHORT>(top + row - 1)});
-    row_ = row;
+        output_, COORD{static_cast<SHORT>(column - 1), static_cast<SHORT>(windowTop() + row - 1)});
   }
 
   // The whole buffer blank in the starting colours, as CLS leaves it, with the cursor home.
@@ -251,19 +283,20 @@ class WindowsConsole final : public Console {
       ::FillConsoleOutputAttribute(output_, starting_, cells, COORD{0, 0}, &done);
     }
     ::SetConsoleCursorPosition(output_, COORD{0, 0});
-    setAttributes(starting_);
-    row_ = 1;
-    lowestRow_ = 0;
+    ::SetConsoleTextAttribute(output_, starting_);
   }
 
   HANDLE output_;
   WORD starting_;
-  WORD attributes_;
   std::unique_ptr<Terminal> terminal_;
-  std::vector<Step> pending_;
-  int row_ = 1;            // the row the cursor stands in
-  int lowestRow_ = 0;      // the lowest row drawn on, 0 before anything is drawn
-  bool reported_ = false;  // the cursor then follows the report's bytes
+  std::array<wchar_t, 256> characters_{};  // code page 437 as the console's characters
+  ConsoleScreen screen_;
+  bool clearPending_ = false;
+  SHORT shownTop_ = 0;
+  std::vector<CHAR_INFO> run_;
+  // Something else may have written to the console since it last drew, so nothing is put
+  // back before the next output.
+  bool handedOver_ = false;
 };
 
 }  // namespace

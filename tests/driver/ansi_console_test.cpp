@@ -4,9 +4,12 @@
 
 #include "driver/fatal_error.h"
 #include "driver/panel.h"
+#include "support/ansi_screen.h"
 
 namespace kelvanir {
 namespace {
+
+const std::string kSquare = "\xE2\x96\xA0";  // the marker on a UTF-8 terminal
 
 class FakeTerminal final : public Terminal {
  public:
@@ -23,7 +26,19 @@ struct AnsiRun {
   std::vector<std::string> writes;
   AnsiConsole console;
   explicit AnsiRun(bool utf8) : console(std::make_unique<FakeTerminal>(writes), utf8) {}
+  // The writes since the last call.
+  std::vector<std::string> take() {
+    std::vector<std::string> taken(writes.begin() + static_cast<std::ptrdiff_t>(seen_),
+                                   writes.end());
+    seen_ = writes.size();
+    return taken;
+  }
+
+ private:
+  std::size_t seen_ = 0;
 };
+
+using Writes = std::vector<std::string>;
 
 TEST(AnsiConsoleTest, PaletteColoursByColour) {
   const int foregrounds[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
@@ -35,34 +50,61 @@ TEST(AnsiConsoleTest, PaletteColoursByColour) {
   }
 }
 
-TEST(AnsiConsoleTest, EachDrawingIsOneWrite) {
+// The banner and the first panel are new cells, sent in full; each redraw after them sends only
+// the markers that change colour, each present in one write, and nothing when nothing changes.
+TEST(AnsiConsoleTest, RedrawsSendOnlyTheCellsThatChange) {
   AnsiRun run(true);
   showBanner(run.console);
+  EXPECT_EQ(run.take(), Writes{"\x1b[0m\x1b[2J\x1b[H\x1b[30;46m Kelvanir v3.0 \x1b[47m Brokemoor "
+                               "Software "});
   markStep(run.console, 2);
-  finishPanel(run.console);
-  const std::string marker = "\xE2\x96\xA0";
-  ASSERT_EQ(run.writes.size(), 3u);
-  EXPECT_EQ(
-      run.writes[0],
-      "\x1b[0m\x1b[2J\x1b[H\x1b[1;1H\x1b[30;46m Kelvanir v3.0 \x1b[30;47m Brokemoor Software \r\n"
-      "\x1b[30;40m");
-  EXPECT_EQ(run.writes[1], "\x1b[3;1H\x1b[97m" + marker +
-                               "\x1b[93m Reading MCONF.DAT\r\n"
-                               "\x1b[4;1H\x1b[91m" +
-                               marker +
-                               "\x1b[93m Reading USERS.SUP\r\n"
-                               "\x1b[5;1H\x1b[97m" +
-                               marker +
-                               "\x1b[93m Writing to .DAT file\r\n"
-                               "\x1b[6;1H\x1b[97m" +
-                               marker + "\x1b[93m Creating display screens\r\n");
-  EXPECT_EQ(run.writes[2], "\x1b[5;1H\x1b[97m" + marker + "\r\n");
+  EXPECT_EQ(run.take(), Writes{"\x1b[3H\x1b[97;40m" + kSquare + "\x1b[93m Reading MCONF.DAT" +
+                               "\x1b[4H\x1b[91m" + kSquare + "\x1b[93m Reading USERS.SUP" +
+                               "\x1b[5H\x1b[97m" + kSquare + "\x1b[93m Writing to .DAT file" +
+                               "\x1b[6H\x1b[97m" + kSquare + "\x1b[93m Creating display screens"});
+  const struct {
+    int step;
+    Writes writes;
+  } redraws[] = {
+      {3, {"\x1b[4H\x1b[97m" + kSquare + "\x1b[5H\x1b[91m" + kSquare}},
+      {3, {}},
+      {1, {"\x1b[3H" + kSquare + "\x1b[5H\x1b[97m" + kSquare}},
+      {2, {"\x1b[3H" + kSquare + "\x1b[4H\x1b[91m" + kSquare}},
+      {3, {"\r\x1b[97m" + kSquare + "\x1b[5H\x1b[91m" + kSquare}},
+      {4, {"\r\x1b[97m" + kSquare + "\x1b[6H\x1b[91m" + kSquare}},
+  };
+  for (const auto& redraw : redraws) {
+    SCOPED_TRACE(redraw.step);
+    markStep(run.console, redraw.step);
+    EXPECT_EQ(run.take(), redraw.writes);
+  }
+  finishPanel(run.console);  // row 5's marker is bright white already
+  EXPECT_EQ(run.take(), Writes{});
+  normalEnd(run.console);
+  EXPECT_EQ(run.take(), Writes{"\x1b[0m\x1b[7H"});
 }
 
 TEST(AnsiConsoleTest, MarkerIsTheRawByteWithoutUtf8) {
   AnsiRun run(false);
   finishPanel(run.console);
-  EXPECT_EQ(run.writes[0], "\x1b[5;1H\x1b[97m\xFE\r\n");
+  EXPECT_EQ(run.writes[0], "\x1b[5H\x1b[97;49m\xFE");
+}
+
+// Before an interpreter writes, the cursor and colours go where the drawing left them, once;
+// the next redraw then knows nothing of the screen and sends every cell it draws.
+TEST(AnsiConsoleTest, HandOverPutsCursorAndColoursWhereTheDrawingLeftThem) {
+  AnsiRun run(true);
+  showBanner(run.console);
+  markStep(run.console, 1);
+  run.take();
+  run.console.handOver();
+  run.console.handOver();
+  EXPECT_EQ(run.take(), Writes{"\x1b[7H"});
+  markStep(run.console, 4);
+  EXPECT_EQ(run.take(), Writes{"\x1b[3H\x1b[97;40m" + kSquare + "\x1b[93m Reading MCONF.DAT" +
+                               "\x1b[4H\x1b[97m" + kSquare + "\x1b[93m Reading USERS.SUP" +
+                               "\x1b[5H\x1b[97m" + kSquare + "\x1b[93m Writing to .DAT file" +
+                               "\x1b[6H\x1b[91m" + kSquare + "\x1b[93m Creating display screens"});
 }
 
 // The run's last bytes put the cursor at column 1 below the lowest row drawn, in the default
@@ -74,9 +116,9 @@ TEST(AnsiConsoleTest, EndsBelowTheLowestRowDrawn) {
     bool finished;
     const char* lastWrite;
   } rows[] = {
-      {"banner only", false, false, "\x1b[0m\x1b[2;1H"},
-      {"panel drawn", true, false, "\x1b[0m\x1b[7;1H"},
-      {"panel finished on row 5", true, true, "\x1b[0m\x1b[7;1H"},
+      {"banner only", false, false, "\x1b[0m\x1b[2H"},
+      {"panel drawn", true, false, "\x1b[0m\x1b[7H"},
+      {"panel finished on row 5", true, true, "\x1b[0m\x1b[7H"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -94,11 +136,101 @@ TEST(AnsiConsoleTest, ReportAndPromptInTheDefaultAttributes) {
   showBanner(run.console);
   fatalError(run.console, RunError(ErrorKind::fileNotFound, Location::openConfiguration));
   ASSERT_EQ(run.writes.size(), 6u);
-  EXPECT_EQ(run.writes[1], "\x1b[0m\r\nFile not found in module KLV      at address 1C4A:0110\r\n");
+  EXPECT_EQ(run.writes[1],
+            "\x1b[2H\x1b[0m\r\nFile not found in module KLV      at address 1C4A:0110\r\n");
   EXPECT_EQ(run.writes[2], "\x1b[0m\r\nHit any key to return to system");
   EXPECT_EQ(run.writes[3], "<key>");
   EXPECT_EQ(run.writes[4], "\x1b[0m\r\n");
   EXPECT_EQ(run.writes[5], "\x1b[0m");
+}
+
+// What a console that redraws every row in full writes, byte for byte.
+std::string fullBanner() {
+  return "\x1b[0m\x1b[2J\x1b[H\x1b[1;1H\x1b[30;46m Kelvanir v3.0 \x1b[30;47m Brokemoor Software "
+         "\r\n\x1b[30;40m";
+}
+
+std::string fullRedraw(int step, const std::string& marker) {
+  const char* texts[] = {" Reading MCONF.DAT", " Reading USERS.SUP", " Writing to .DAT file",
+                         " Creating display screens"};
+  std::string bytes;
+  for (int s = 1; s <= 4; ++s) {
+    bytes += "\x1b[" + std::to_string(s + 2) + ";1H" + (s == step ? "\x1b[91m" : "\x1b[97m") +
+             marker + "\x1b[93m" + texts[s - 1] + "\r\n";
+  }
+  return bytes;
+}
+
+void expectSameScreen(const testing::AnsiScreen& diffed, const testing::AnsiScreen& full,
+                      bool cursorToo) {
+  for (int row = 1; row <= testing::AnsiScreen::kRows; ++row) {
+    for (int column = 1; column <= testing::AnsiScreen::kColumns; ++column) {
+      if (diffed.cell(row, column) == full.cell(row, column)) continue;
+      ADD_FAILURE() << "row " << row << ", column " << column << ": '"
+                    << diffed.cell(row, column).glyph << "' in "
+                    << diffed.cell(row, column).foreground << ";"
+                    << diffed.cell(row, column).background << ", full redraws show '"
+                    << full.cell(row, column).glyph << "' in " << full.cell(row, column).foreground
+                    << ";" << full.cell(row, column).background;
+      return;
+    }
+  }
+  if (!cursorToo) return;
+  EXPECT_EQ(diffed.row(), full.row());
+  EXPECT_EQ(diffed.column(), full.column());
+  EXPECT_EQ(diffed.foreground(), full.foreground());
+  EXPECT_EQ(diffed.background(), full.background());
+}
+
+// Across a long run of steps, the screen after every redraw is the one that full redraws give,
+// and so are the cursor and colours whenever an interpreter, the report or the shell writes
+// next. The interpreter's lines scroll the screen, as a long sort output does.
+TEST(AnsiConsoleTest, DiffedRedrawsShowWhatFullRedrawsShow) {
+  for (const bool utf8 : {true, false}) {
+    for (const bool failing : {false, true}) {
+      SCOPED_TRACE(std::string(utf8 ? "UTF-8" : "raw marker") + (failing ? ", report" : ""));
+      const std::string marker = utf8 ? kSquare : "\xFE";
+      AnsiRun run(utf8);
+      testing::AnsiScreen diffed(utf8);
+      testing::AnsiScreen full(utf8);
+      const auto both = [&](const std::string& fullBytes, bool cursorToo) {
+        for (const std::string& bytes : run.take()) diffed.feed(bytes);
+        full.feed(fullBytes);
+        expectSameScreen(diffed, full, cursorToo);
+      };
+      showBanner(run.console);
+      both(fullBanner(), false);
+      std::uint32_t seed = 12345;
+      for (int i = 0; i < 300; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int step = 1 + static_cast<int>((seed >> 16) % 3);
+        markStep(run.console, step);
+        both(fullRedraw(step, marker), false);
+        if (i == 150) {
+          run.console.handOver();
+          both("", true);
+          std::string output;
+          for (int line = 0; line < 20; ++line)
+            output += "SORT line " + std::to_string(line) + "\r\n";
+          diffed.feed(output);
+          full.feed(output);
+        }
+      }
+      markStep(run.console, 4);
+      both(fullRedraw(4, marker), false);
+      if (failing) {
+        const std::string report = "\r\nDisk full in module KLV      at address 1C4A:0520\r\n";
+        run.console.writeReport(report);
+        both("\x1b[0m" + report, true);
+      } else {
+        finishPanel(run.console);
+        both("\x1b[5;1H\x1b[97m" + marker + "\r\n", false);
+      }
+      normalEnd(run.console);
+      both(failing ? "\x1b[0m" : "\x1b[0m\x1b[7;1H", true);
+      EXPECT_EQ(diffed.unknown, "");
+    }
+  }
 }
 
 }  // namespace

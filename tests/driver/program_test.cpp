@@ -44,7 +44,10 @@ struct InProcessRun {
   testing::TempDir dir;
   std::unique_ptr<FileSystem> fs = makeSystemFileSystem();
   RecordingConsole console;
-  testing::RecordingRunner commands;
+  // For each command: how often the console had been handed over when it ran.
+  std::vector<int> handOversAtCommands;
+  testing::RecordingRunner commands{
+      [this](std::string_view) { handOversAtCommands.push_back(console.handOvers); }};
   void run(std::string_view tail) {
     Platform platform{*fs, console, commands};
     EXPECT_EQ(runToEnd(platform, tail), 0);
@@ -125,6 +128,8 @@ TEST(ProgramTest, SortCommandsGoToTheChosenInterpreter) {
   r.run("/L");
   EXPECT_EQ(r.commands.commands,
             (std::vector<std::string>{"RENAME 1.DAT 1.BAK", "RENAME 2.DAT 2.BAK"}));
+  // The console is handed over before every command, so its output appears below the panel.
+  EXPECT_EQ(r.handOversAtCommands, (std::vector<int>{1, 2}));
 }
 
 TEST(ProgramTest, ChoiceOfInterpreter) {

@@ -164,6 +164,26 @@ if wait_until "the normal run to end" pane_dead normal; then
   [ -f "$work/board/MSGALL.BBS" ] || fail "the normal run wrote no MSGALL.BBS"
 fi
 
+# 1b. Sorting through an outside interpreter: its output starts at row 7, column 1, in the
+# panel's colours, where the cursor stood after the last redraw, and step 4's redraw rewrites
+# rows 3 to 6 only. The run ends with the cursor on row 7 again, below the panel.
+make_board "$work/sorted"
+printf '%s\r\n' "Test board" "" "" "" "" "" "" "" "1" "" "" "" "" "" "" \
+  "EchoNet" "Echo Net" >"$work/sorted/KELVAN.CFG"
+printf '#!/bin/sh\nprintf "sort: %%s\\n" "$2"\n' >"$work/sorter"
+chmod +x "$work/sorter"
+start_pane sorted "$work/sorted" sh -c 'COMSPEC="$1" "$0" /L; '"$probe" "$program" "$work/sorter"
+if wait_until "the sorted run to end" pane_dead sorted; then
+  capture sorted "$work/sorted.txt"
+  expect_screen "sorted run" "$work/sorted.txt" \
+    "1:$banner" \
+    "3:{97;40}$marker{93;40} Reading MCONF.DAT" \
+    "4:{97;40}$marker{93;40} Reading USERS.SUP" \
+    "5:{97;40}$marker{93;40} Writing to .DAT file" \
+    "6:{91;40}$marker{93;40} Creating display screens" \
+    "7:*{93;40}ort: RENAME 1.DAT 1.BAK"
+fi
+
 # fatal_on_terminal NAME DIRECTORY END_ROW ROW:TEXT...: runs the program in DIRECTORY, where it
 # ends with a fatal error, and checks that the screen shows exactly these rows while it waits
 # for a key, that it waits, that one key (not echoed) ends it with status 0, and that the

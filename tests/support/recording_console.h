@@ -29,6 +29,7 @@ class RecordingConsole final : public Console {
   void writeText(std::string_view text) override;
   void endLine() override;
   void present() override;
+  void handOver() override { ++handOvers; }
 
   void writeReport(std::string_view bytes) override { report += bytes; }
   bool canWaitForKey() override { return interactive; }
@@ -46,6 +47,7 @@ class RecordingConsole final : public Console {
   // (row - 2); 0 when no panel row is drawn yet.
   std::vector<int> currentSteps;
   int presents = 0;
+  int handOvers = 0;
   std::string report;
   bool interactive = false;
   int keyWaits = 0;

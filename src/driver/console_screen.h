@@ -1,0 +1,88 @@
+// What a console's screen shows, cell by cell, and what the drawing since the last present asks
+// it to show, so that a present sends the console only the cells that differ. The drawing
+// operations are those of the console; rows and columns count from 1. The model covers the 25
+// rows of 80 columns of a text screen; a cell drawn outside them is sent every time.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace kelvanir {
+
+// The console's own colours, as a cleared screen shows them (on ANSI terminals the default
+// attributes, on Windows the console's starting attributes).
+constexpr int kStartingColour = -1;
+
+struct CellColours {
+  int foreground = kStartingColour;  // palette 0 to 15
+  int background = kStartingColour;  // palette 0 to 7
+  friend bool operator==(const CellColours&, const CellColours&) = default;
+};
+
+struct ScreenCell {
+  char byte = ' ';  // code page 437
+  CellColours colours;
+  friend bool operator==(const ScreenCell&, const ScreenCell&) = default;
+};
+
+// A cell to send: where it is and what it must show.
+struct CellChange {
+  int row = 0;
+  int column = 0;
+  ScreenCell cell;
+};
+
+class ConsoleScreen {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kColumns = 80;
+
+  // Every cell blank in the starting colours, the cursor home: a clear that the console sends
+  // as it is, so that the screen then shows exactly this.
+  void clear();
+  void moveCursor(int row, int column);
+  // A background of 8 to 15 is kept as that number less 8, as it shows.
+  void setColours(int foreground, int background);
+  void setForeground(int foreground);
+  void writeText(std::string_view text);
+  // The cursor to column 1 of the next row.
+  void endLine();
+
+  // The cells drawn since the last call that differ from what the screen shows, each once, in
+  // the order first drawn; the screen then counts as showing them.
+  const std::vector<CellChange>& takeChanges();
+  // Nothing is known any more of what the screen shows (something else wrote to it), so the
+  // next changes hold every cell drawn.
+  void forget();
+
+  int cursorRow() const { return row_; }
+  int cursorColumn() const { return column_; }
+  CellColours colours() const { return colours_; }
+  // The lowest row drawn on since the last clear; 0 when none.
+  int lowestRow() const { return lowestRow_; }
+
+ private:
+  static constexpr std::size_t kCells = std::size_t{kRows} * kColumns;
+  // A cell in one word: its byte, and its colours each plus 1, so that 0 is the starting colour.
+  using Packed = std::uint32_t;
+  static Packed pack(char byte, CellColours colours);
+  static ScreenCell unpack(Packed packed);
+
+  std::array<Packed, kCells> wanted_{};
+  std::array<Packed, kCells> shown_{};
+  std::array<std::uint64_t, kCells> shownEpoch_{};  // `shown_` holds only while equal to `epoch_`
+  std::array<std::uint64_t, kCells> drawnIn_{};     // the present in which the cell was drawn
+  std::uint64_t epoch_ = 1;
+  std::uint64_t present_ = 1;
+  std::vector<std::uint16_t> drawn_;  // the cells drawn since the last present, in order
+  std::vector<CellChange> outside_;   // cells drawn outside the model, in order
+  std::vector<CellChange> changes_;
+  int row_ = 1;
+  int column_ = 1;
+  CellColours colours_;
+  int lowestRow_ = 0;
+};
+
+}  // namespace kelvanir
