@@ -8,23 +8,34 @@
 
 namespace kelvanir {
 
-Text findCallerName(FileSystem& fs, const Settings& settings) {
+Text findCallerName(FileSystem& fs, const Settings& settings, CallerFacts* facts) {
   TextInput log = openTextInput(fs, settings.logDir + kCallerLogName, Location::openCallerLog,
                                 Location::readCallerLog);
+  if (facts != nullptr) facts->logLineEnds = log.lineEnds();
   Text callerName;
   Text line;
+  std::int64_t lineNumber = 0;
   while (!log.atEndOfText()) {
     log.readTextLine(line);
+    ++lineNumber;
     const std::int64_t p = findText(line, "logged on");
     // A line that begins with "logged on" names nobody, like one that begins with a blank
     // and "logged on"; taking p - 2 bytes there would end every later run.
-    if (p > 0) callerName = leftText(line, p <= 1 ? 0 : p - 2);
+    if (p > 0) {
+      callerName = leftText(line, p <= 1 ? 0 : p - 2);
+      if (facts != nullptr) {
+        facts->logLineNumber = lineNumber;
+        facts->logLine = line;
+      }
+    }
   }
   log.close();
+  if (facts != nullptr) facts->callerName = callerName;
   return callerName;
 }
 
-Caller identifyCaller(FileSystem& fs, const Settings& settings, bool localMode) {
+Caller identifyCaller(FileSystem& fs, const Settings& settings, bool localMode,
+                      CallerFacts* facts) {
   Caller caller;
   if (localMode) {
     RecordFile users = openRecordFile(fs, settings.userDir + kUsersName, kUserRecordLength,
@@ -34,17 +45,20 @@ Caller identifyCaller(FileSystem& fs, const Settings& settings, bool localMode) 
     users.close();
     return caller;
   }
-  const Text callerName = findCallerName(fs, settings);
+  const Text callerName = findCallerName(fs, settings, facts);
   RecordFile users = openRecordFile(fs, settings.userDir + kUsersName, kUserRecordLength,
                                     Location::openUsers, Location::readUsers);
+  if (facts != nullptr) facts->userCount = users.countRecords();
   // An empty name is contained in every user name; it identifies nobody, or an unknown caller
   // would be shown the first user's (the sysop's) list.
   const std::int64_t userCount = callerName.empty() ? 0 : users.countRecords();
   for (std::int64_t n = 1; n <= userCount; ++n) {
     const UserRecord user = readUserRecord(users.readRecord(n));
-    if (findText(user.name, callerName) > 0 || findText(user.secondName, callerName) > 0) {
+    const bool inName = findText(user.name, callerName) > 0;
+    if (inName || findText(user.secondName, callerName) > 0) {
       caller.recordNumber = n;
       caller.security = user.security;
+      if (facts != nullptr) facts->matchedField = inName ? 1 : 2;
       break;
     }
   }

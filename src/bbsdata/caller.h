@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "config/configuration.h"
 #include "io/file_system.h"
+#include "io/text_input.h"
 
 namespace kelvanir {
 
@@ -17,10 +18,21 @@ struct Caller {
   std::int16_t security = 0;
 };
 
+// What the configuration check reports about the identification; a run passes none.
+struct CallerFacts {
+  LineEnds logLineEnds = LineEnds::crLf;
+  std::int64_t logLineNumber = 0;  // the CALLERS.LOG line that gave the name, 0 when none did
+  Text logLine;
+  Text callerName;
+  std::int64_t userCount = 0;
+  int matchedField = 0;  // of the record found: 1 Name, 2 SecondName; 0 when none was found
+};
+
 // The name before the first "logged on" of the last line holding it, less the one character
 // in front of it; empty when no line holds it, and for a line that begins with "logged on".
-Text findCallerName(FileSystem& fs, const Settings& settings);
+Text findCallerName(FileSystem& fs, const Settings& settings, CallerFacts* facts = nullptr);
 
-Caller identifyCaller(FileSystem& fs, const Settings& settings, bool localMode);
+Caller identifyCaller(FileSystem& fs, const Settings& settings, bool localMode,
+                      CallerFacts* facts = nullptr);
 
 }  // namespace kelvanir

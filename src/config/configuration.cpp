@@ -7,9 +7,10 @@
 
 namespace kelvanir {
 
-Configuration loadConfiguration(FileSystem& fs) {
+Configuration loadConfiguration(FileSystem& fs, ConfigurationFacts* facts) {
   TextInput file = openTextInput(fs, kConfigurationName, Location::openConfiguration,
                                  Location::readConfiguration);
+  if (facts != nullptr) facts->lineEnds = file.lineEnds();
   Configuration configuration;
   Settings& s = configuration.settings;
   const std::array<Text*, 15> lines = {
@@ -24,6 +25,7 @@ Configuration loadConfiguration(FileSystem& fs) {
     network.title = file.readTextLine();
     configuration.networks.push_back(std::move(network));
   }
+  if (facts != nullptr) facts->dataAfterLastPair = !file.atEndOfText();
   file.close();
   return configuration;
 }

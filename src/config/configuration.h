@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "io/file_system.h"
+#include "io/text_input.h"
 
 namespace kelvanir {
 
@@ -40,9 +41,16 @@ struct Configuration {
   std::vector<NetworkEntry> networks;  // network k is networks[k - 1]
 };
 
+// What the configuration check reports about the file beyond its values.
+struct ConfigurationFacts {
+  LineEnds lineEnds = LineEnds::crLf;
+  bool dataAfterLastPair = false;  // the 20th pair is followed by data that is never read
+};
+
 // Reads KELVAN.CFG from the current directory. A missing file is "File not found"; fewer than
 // fifteen lines, or a Key without its Title, is "Input past end of file". Reading stops after
 // the 20th pair: nothing further in the file is read.
-Configuration loadConfiguration(FileSystem& fs);
+// `facts`, when given, receives what the check reports; a run passes none.
+Configuration loadConfiguration(FileSystem& fs, ConfigurationFacts* facts = nullptr);
 
 }  // namespace kelvanir

@@ -39,27 +39,38 @@ bool hasLocalSwitch(std::string_view commandTail) {
   return findText(capitals(commandTail), "/L") > 0;
 }
 
-void runProgram(Platform& platform, std::string_view commandTail) {
+void runProgram(Platform& platform, std::string_view commandTail, RunObserver* observer) {
   FileSystem& fs = platform.fs;
   Console& console = platform.console;
+  RunObserver ignored;
+  RunObserver& seen = observer != nullptr ? *observer : ignored;
   showBanner(console);
-  const Configuration configuration = loadConfiguration(fs);
+  const Configuration configuration =
+      loadConfiguration(fs, observer != nullptr ? &seen.configurationFacts : nullptr);
+  if (observer != nullptr) seen.configuration = configuration;
   protectHostFiles(fs, configuration.settings);
   const bool localMode = hasLocalSwitch(commandTail);
-  const Caller caller = identifyCaller(fs, configuration.settings, localMode);
+  seen.localMode = localMode;
+  const Caller caller = identifyCaller(fs, configuration.settings, localMode,
+                                       observer != nullptr ? &seen.callerFacts : nullptr);
+  seen.caller = caller;
   const std::vector<std::int64_t> entryCount = selectConferences(
-      fs, configuration, caller, [&console](int step) { markStep(console, step); });
+      fs, configuration, caller, [&console](int step) { markStep(console, step); },
+      seen.conferences);
+  if (observer != nullptr) seen.entryCount = entryCount;
   const std::int64_t pageTotal = countDisplayPages(entryCount);
+  seen.pageTotal = pageTotal;
   HandingOverRunner commands(platform.commands, console);
   sortNetworkLists(commands, fs, configuration.settings.sortFlag, configuration.networks.size());
   markStep(console, 4);
   writeDisplayScreen(fs, configuration, pageTotal);
+  seen.screenWritten = true;
   finishPanel(console);
 }
 
-int runToEnd(Platform& platform, std::string_view commandTail) {
+int runToEnd(Platform& platform, std::string_view commandTail, RunObserver* observer) {
   try {
-    runProgram(platform, commandTail);
+    runProgram(platform, commandTail, observer);
     normalEnd(platform.console);
   } catch (const RunError& error) {
     fatalError(platform.console, error);
@@ -71,12 +82,20 @@ int runToEnd(Platform& platform, std::string_view commandTail) {
   return 0;
 }
 
+InterpreterChoice chooseInterpreter(FileSystem& fs, const std::optional<std::string>& comspec) {
+  if (comspec) return {InterpreterChoice::Kind::comspec, *comspec};
+  constexpr const char* kRootInterpreter = "\\COMMAND.COM";
+  if (fs.fileSize(kRootInterpreter))
+    return {InterpreterChoice::Kind::rootCommand, kRootInterpreter};
+  return {};
+}
+
 std::unique_ptr<CommandRunner> chooseCommandRunner(FileSystem& fs,
                                                    const std::optional<std::string>& comspec,
                                                    MessageSink messages) {
-  if (comspec) return makeOutsideInterpreter(*comspec);
-  constexpr const char* kRootInterpreter = "\\COMMAND.COM";
-  if (fs.fileSize(kRootInterpreter)) return makeOutsideInterpreter(kRootInterpreter);
+  const InterpreterChoice choice = chooseInterpreter(fs, comspec);
+  if (choice.kind != InterpreterChoice::Kind::builtin)
+    return makeOutsideInterpreter(choice.program);
   return std::make_unique<BuiltinInterpreter>(fs, std::move(messages));
 }
 

@@ -7,10 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "bbsdata/caller.h"
+#include "config/configuration.h"
 #include "driver/console.h"
 #include "io/command_runner.h"
 #include "io/file_system.h"
 #include "lists/builtin_interpreter.h"
+#include "lists/selection.h"
 
 namespace kelvanir {
 
@@ -23,17 +26,38 @@ struct Platform {
 // True when the command tail in capitals contains "/L" anywhere.
 bool hasLocalSwitch(std::string_view commandTail);
 
+// What the configuration check learns from the phases of a run; each item is filled in when
+// its phase has run. A run passes none.
+struct RunObserver {
+  ConfigurationFacts configurationFacts;
+  std::optional<Configuration> configuration;
+  bool localMode = false;
+  CallerFacts callerFacts;
+  std::optional<Caller> caller;
+  SelectionObserver conferences;
+  std::optional<std::vector<std::int64_t>> entryCount;
+  std::optional<std::int64_t> pageTotal;
+  bool screenWritten = false;
+};
+
 // The phases: banner, configuration, per-network counts, command line, caller, selection,
 // page total, sorting, step 4, display screen, end. A failure raises RunError and the later
 // phases do not run.
-void runProgram(Platform& platform, std::string_view commandTail);
+void runProgram(Platform& platform, std::string_view commandTail, RunObserver* observer = nullptr);
 
 // Runs the program to its end: a failure ends in the fatal error report. Always returns the
 // exit status 0.
-int runToEnd(Platform& platform, std::string_view commandTail);
+int runToEnd(Platform& platform, std::string_view commandTail, RunObserver* observer = nullptr);
 
 // The interpreter of the sort commands: COMSPEC when set, else "\COMMAND.COM" when it exists,
-// else the program's own, which writes its messages to `messages`.
+// else the program's own.
+struct InterpreterChoice {
+  enum class Kind { comspec, rootCommand, builtin } kind = Kind::builtin;
+  std::string program;  // of an outside interpreter
+};
+InterpreterChoice chooseInterpreter(FileSystem& fs, const std::optional<std::string>& comspec);
+
+// The chosen interpreter; the program's own writes its messages to `messages`.
 std::unique_ptr<CommandRunner> chooseCommandRunner(FileSystem& fs,
                                                    const std::optional<std::string>& comspec,
                                                    MessageSink messages);

@@ -9,8 +9,11 @@
 
 namespace kelvanir {
 
+Text networkMatchKey(std::string_view key) { return trimRight(capitals(key)); }
+
 std::vector<std::int64_t> selectConferences(FileSystem& fs, const Configuration& configuration,
-                                            const Caller& caller, const StepMarker& markStep) {
+                                            const Caller& caller, const StepMarker& markStep,
+                                            const SelectionObserver& observe) {
   const Settings& settings = configuration.settings;
   const auto& networks = configuration.networks;
   SupplementLayout layout;
@@ -28,7 +31,7 @@ std::vector<std::int64_t> selectConferences(FileSystem& fs, const Configuration&
   // blanks, equals its network name in capitals; leading blanks count on both sides.
   std::vector<Text> keys;
   keys.reserve(networks.size());
-  for (const NetworkEntry& network : networks) keys.push_back(trimRight(capitals(network.key)));
+  for (const NetworkEntry& network : networks) keys.push_back(networkMatchKey(network.key));
 
   RecordFile conferences =
       openRecordFile(fs, settings.dataDir + kConferencesName, kConferenceRecordLength,
@@ -40,13 +43,26 @@ std::vector<std::int64_t> selectConferences(FileSystem& fs, const Configuration&
     const Text networkName = capitals(conference.networkName);
     std::size_t k = 0;
     while (k < keys.size() && keys[k] != networkName) ++k;
-    if (k == keys.size()) continue;
-    if (conference.security > caller.security) continue;
+    const auto seen = [&](ConferenceOutcome outcome) {
+      if (observe) observe({c, &conference, k == keys.size() ? 0 : k + 1, outcome});
+    };
+    if (k == keys.size()) {
+      seen(ConferenceOutcome::noNetwork);
+      continue;
+    }
+    if (conference.security > caller.security) {
+      seen(ConferenceOutcome::hiddenByLevel);
+      continue;
+    }
     if (conference.supplementCheck == 1) {
       markStep(2);
-      if (caller.recordNumber < 1) continue;
-      if (readAccessFlag(fs, settings.dataDir, layout, caller.recordNumber, c) == 0) continue;
+      if (caller.recordNumber < 1 ||
+          readAccessFlag(fs, settings.dataDir, layout, caller.recordNumber, c) == 0) {
+        seen(ConferenceOutcome::hiddenByFlag);
+        continue;
+      }
     }
+    seen(ConferenceOutcome::listed);
     ++entryCount[k];
     const Text line = formatListEntry(conference.name, c, conference.aliasFlag);
     markStep(3);

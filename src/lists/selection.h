@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bbsdata/caller.h"
+#include "bbsdata/conference_record.h"
 #include "config/configuration.h"
 #include "io/file_system.h"
 
@@ -15,11 +16,32 @@ namespace kelvanir {
 // Marks status panel step 1 to 4 as the current one.
 using StepMarker = std::function<void(int step)>;
 
+// The network name a Key matches: the Key in capitals without trailing blanks. A conference
+// belongs to the first network whose match key equals its network name in capitals.
+Text networkMatchKey(std::string_view key);
+
+// What became of one conference of the scan, for the configuration check.
+enum class ConferenceOutcome {
+  noNetwork,      // its network name matches no Key
+  listed,         // written to its network's list file
+  hiddenByLevel,  // its level is above the caller's
+  hiddenByFlag,   // it asks for the supplement test, which the caller fails (or nobody called)
+};
+struct ConferenceSeen {
+  std::int64_t number = 0;
+  const ConferenceRecord* record = nullptr;
+  std::size_t network = 0;  // 1 .. NetworkCount; 0 for noNetwork
+  ConferenceOutcome outcome = ConferenceOutcome::noNetwork;
+};
+using SelectionObserver = std::function<void(const ConferenceSeen&)>;
+
 // Creates list files 1.DAT to the last network's file before the first record is read, scans
 // MCONF.DAT and returns EntryCount, one count per network. Marks step 1 for every record, step
 // 2 before every supplement test and step 3 before every line written. A caller who was not
 // identified sees no conference that asks for the supplement test; USERS.SUP is then not read.
+// `observe`, when given, learns what became of every conference.
 std::vector<std::int64_t> selectConferences(FileSystem& fs, const Configuration& configuration,
-                                            const Caller& caller, const StepMarker& markStep);
+                                            const Caller& caller, const StepMarker& markStep,
+                                            const SelectionObserver& observe = nullptr);
 
 }  // namespace kelvanir

@@ -100,9 +100,11 @@ void sortRenamedList(CommandRunner& runner, FileSystem& fs, const Text& list, co
 
 }  // namespace
 
+bool asksForSorting(const Text& sortFlag) { return sortFlag == "1"; }
+
 void sortNetworkLists(CommandRunner& runner, FileSystem& fs, const Text& sortFlag,
                       std::size_t networkCount) {
-  if (sortFlag != "1") return;  // "0", and any other text, leaves the lists unsorted
+  if (!asksForSorting(sortFlag)) return;
   for (std::size_t k = 1; k <= networkCount; ++k) {
     sortNetworkList(runner, fs, static_cast<std::int64_t>(k));
   }

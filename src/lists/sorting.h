@@ -25,6 +25,10 @@ struct LineDigest {
 // The digest of the file `path`; nothing when it cannot be opened or read.
 std::optional<LineDigest> digestLines(FileSystem& fs, const Text& path);
 
+// True only for a SortFlag of exactly "1"; "0", "1 ", "yes" and any other text leave the lists
+// unsorted.
+bool asksForSorting(const Text& sortFlag);
+
 void sortNetworkLists(CommandRunner& runner, FileSystem& fs, const Text& sortFlag,
                       std::size_t networkCount);
 
