@@ -25,6 +25,7 @@ enum class OpenWay {
   // in this run, or a symbolic link to nothing (creating its target could make a host file).
   textOutput,
   recordFile,  // widest access granted (read-write, write, read); created empty when missing
+  inspect,     // reading only, for the configuration check; a missing file fails
 };
 
 // The failures of an open whose kind depends on the way of opening. An adapter maps each of its

@@ -221,7 +221,7 @@ class PosixFileSystem final : public FileSystem {
       fd = ::open(path.c_str(), flags | kOpenFlags, 0666);
       if (fd < 0 && firstError == 0) firstError = errno;
     };
-    if (way == OpenWay::textInput) {
+    if (way == OpenWay::textInput || way == OpenWay::inspect) {
       attempt(O_RDONLY);
     } else {
       attempt(O_RDWR | O_CREAT);
@@ -344,6 +344,37 @@ std::string systemPath(std::string_view dosPath) {
     }
   }
   return resolved;
+}
+
+PathFacts inspectPath(std::string_view dosPath) {
+  PathFacts facts;
+  facts.systemName = systemPath(dosPath);
+  struct stat info;
+  if (::stat(facts.systemName.empty() ? "." : facts.systemName.c_str(), &info) != 0) return facts;
+  if (S_ISREG(info.st_mode)) {
+    facts.type = EntryType::regularFile;
+    facts.size = static_cast<std::uint64_t>(info.st_size);
+  } else {
+    facts.type = S_ISDIR(info.st_mode) ? EntryType::directory : EntryType::other;
+  }
+  return facts;
+}
+
+ErrorKind probeOpenForWriting(std::string_view dosPath, OpenWay way) {
+  const std::string path = systemPath(dosPath);
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return openFailure(EISDIR, way, path);
+    if (way == OpenWay::recordFile) return ErrorKind::none;
+    return ::access(path.c_str(), W_OK) == 0 ? ErrorKind::none : openFailure(errno, way, path);
+  }
+  if (errno != ENOENT) return openFailure(errno, way, path);
+  // A new file goes into the directory part, which must exist and take a new entry.
+  const std::string parent = parentOf(path);
+  const char* directory = parent.empty() ? "." : parent.c_str();
+  if (::stat(directory, &info) != 0) return openFailure(errno, way, path);
+  if (!S_ISDIR(info.st_mode)) return openFailure(ENOTDIR, way, path);
+  return ::access(directory, W_OK | X_OK) == 0 ? ErrorKind::none : openFailure(errno, way, path);
 }
 
 std::unique_ptr<FileSystem> makeSystemFileSystem() { return std::make_unique<PosixFileSystem>(); }

@@ -199,7 +199,8 @@ class WindowsFileSystem final : public FileSystem {
     // configuration and caller log it only reads), which other programs may also remove or
     // rename while they are open; the record files are the host BBS's own.
     const DWORD sharing =
-        FILE_SHARE_READ | FILE_SHARE_WRITE | (way == OpenWay::recordFile ? 0 : FILE_SHARE_DELETE);
+        FILE_SHARE_READ | FILE_SHARE_WRITE |
+        (way == OpenWay::recordFile || way == OpenWay::inspect ? 0 : FILE_SHARE_DELETE);
     HANDLE handle = INVALID_HANDLE_VALUE;
     DWORD firstError = ERROR_SUCCESS;
     const auto attempt = [&](DWORD access, DWORD disposition) {
@@ -219,6 +220,9 @@ class WindowsFileSystem final : public FileSystem {
       case OpenWay::recordFile:
         attempt(GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
         attempt(GENERIC_WRITE, OPEN_ALWAYS);
+        attempt(GENERIC_READ, OPEN_EXISTING);
+        break;
+      case OpenWay::inspect:
         attempt(GENERIC_READ, OPEN_EXISTING);
         break;
     }
@@ -308,6 +312,38 @@ class WindowsFileSystem final : public FileSystem {
 }  // namespace
 
 std::string systemPath(std::string_view dosPath) { return std::string(dosPath); }
+
+PathFacts inspectPath(std::string_view dosPath) {
+  PathFacts facts;
+  facts.systemName = systemPath(dosPath);
+  WIN32_FILE_ATTRIBUTE_DATA info{};
+  if (!::GetFileAttributesExA(facts.systemName.empty() ? "." : facts.systemName.c_str(),
+                              GetFileExInfoStandard, &info)) {
+    return facts;
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    facts.type = EntryType::directory;
+  } else {
+    facts.type = EntryType::regularFile;
+    facts.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  }
+  return facts;
+}
+
+ErrorKind probeOpenForWriting(std::string_view dosPath, OpenWay way) {
+  const std::string path = systemPath(dosPath);
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    // A missing file is created in its directory, which exists.
+    return error == ERROR_FILE_NOT_FOUND ? ErrorKind::none : openFailure(error, way);
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return ErrorKind::pathFileAccessError;
+  if (way == OpenWay::textOutput && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return ErrorKind::pathFileAccessError;
+  }
+  return ErrorKind::none;
+}
 
 std::unique_ptr<FileSystem> makeSystemFileSystem() { return std::make_unique<WindowsFileSystem>(); }
 

@@ -1,6 +1,7 @@
 // The real platform objects; each platform's *_posix.cpp or *_windows.cpp defines them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,21 @@ std::unique_ptr<FileSystem> makeSystemFileSystem();
 // not exist becomes its upper-cased name, as DOS stores names. On Windows the path is the
 // system's own.
 std::string systemPath(std::string_view dosPath);
+
+// What a path names, for the configuration check's report.
+enum class EntryType { missing, regularFile, directory, other };
+struct PathFacts {
+  std::string systemName;  // the path as the lookup finds it (see systemPath)
+  EntryType type = EntryType::missing;
+  std::uint64_t size = 0;  // of a regular file
+};
+PathFacts inspectPath(std::string_view dosPath);
+
+// What opening `dosPath` the way given (textOutput or recordFile) would fail with, found
+// without creating, emptying or opening anything: the failure kind the open would give, or
+// `none`. An existing record file counts as openable, since it is opened with whatever access
+// is granted.
+ErrorKind probeOpenForWriting(std::string_view dosPath, OpenWay way);
 
 // An outside command interpreter: `program` is started with "/C" and the command, inherits
 // the environment, the current directory and the console, and is waited for.
