@@ -5,6 +5,8 @@
 #include <charconv>
 #include <iterator>
 
+#include "base/code_page.h"
+
 namespace kelvanir {
 namespace {
 
@@ -109,8 +111,8 @@ void AnsiConsole::addChanges() {
   for (const CellChange& change : screen_.takeChanges()) {
     addMove(change.row, change.column);
     addColours(change.cell.colours);
-    if (static_cast<unsigned char>(change.cell.byte) == kPanelMarker && utf8_) {
-      out_ += "\xE2\x96\xA0";  // U+25A0 BLACK SQUARE
+    if (utf8_) {
+      appendCodePage437(out_, static_cast<unsigned char>(change.cell.byte));  // marker: U+25A0
     } else {
       out_ += change.cell.byte;
     }
