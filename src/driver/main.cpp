@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "check/configuration_check.h"
 #include "driver/options.h"
 #include "driver/program.h"
 #include "driver/terminal.h"
@@ -28,6 +29,12 @@ int main(int argc, char** argv) {
   auto fs = kelvanir::makeSystemFileSystem();
   std::optional<std::string> comspec;
   if (const char* value = std::getenv("COMSPEC")) comspec = value;
+  if (kelvanir::chooseOption(arguments) == kelvanir::ProgramOption::check) {
+    const kelvanir::CheckResult check = kelvanir::checkConfiguration(
+        *fs, comspec, kelvanir::commandTail(arguments), kelvanir::outputUsesUtf8());
+    kelvanir::writeOutputText(check.report);
+    return check.exitStatus;
+  }
   auto commands = kelvanir::chooseCommandRunner(*fs, comspec, kelvanir::writeErrorLine);
   kelvanir::Platform platform{*fs, *console, *commands};
   return kelvanir::runToEnd(platform, kelvanir::commandTail(arguments));

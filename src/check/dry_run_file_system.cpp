@@ -1,0 +1,95 @@
+// Reading through to the real file system, and keeping in memory what a run would write.
+#include "check/dry_run_file_system.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kelvanir {
+namespace {
+
+// A file held in memory: reads see what was written to it, writes append.
+class MemoryFile final : public File {
+ public:
+  explicit MemoryFile(std::shared_ptr<std::string> bytes) : bytes_(std::move(bytes)) {}
+
+  IoResult<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    if (offset >= bytes_->size()) return {0, ErrorKind::none};
+    const std::size_t count =
+        std::min<std::size_t>(out.size(), bytes_->size() - static_cast<std::size_t>(offset));
+    std::memcpy(out.data(), bytes_->data() + offset, count);
+    return {count, ErrorKind::none};
+  }
+  ErrorKind write(std::span<const std::uint8_t> bytes) override {
+    bytes_->append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return ErrorKind::none;
+  }
+  IoResult<std::uint64_t> length() override { return {bytes_->size(), ErrorKind::none}; }
+  ErrorKind close() override { return ErrorKind::none; }
+
+ private:
+  std::shared_ptr<std::string> bytes_;
+};
+
+}  // namespace
+
+IoResult<std::unique_ptr<File>> DryRunFileSystem::record(Opening opening,
+                                                         std::unique_ptr<File> file) {
+  const ErrorKind failure = opening.failure;
+  openings_.push_back(std::move(opening));
+  if (failure != ErrorKind::none) return {nullptr, failure};
+  return {std::move(file), ErrorKind::none};
+}
+
+IoResult<std::unique_ptr<File>> DryRunFileSystem::open(std::string_view path, OpenWay way) {
+  Opening opening{std::string(path), way, Outcome::found, ErrorKind::none, inspectPath(path)};
+  if (way == OpenWay::textOutput) {
+    opening.failure = probeOpenForWriting(path, way);
+    if (opening.failure != ErrorKind::none) {
+      opening.outcome = Outcome::failed;
+      return record(std::move(opening), nullptr);
+    }
+    auto bytes = std::make_shared<std::string>();
+    written_.insert_or_assign(std::string(path), bytes);
+    opening.outcome = Outcome::wouldWrite;
+    return record(std::move(opening), std::make_unique<MemoryFile>(bytes));
+  }
+  if (const auto held = written_.find(path); held != written_.end()) {
+    return record(std::move(opening), std::make_unique<MemoryFile>(held->second));
+  }
+  if (way == OpenWay::recordFile && opening.facts.type == EntryType::missing) {
+    opening.failure = probeOpenForWriting(path, way);
+    if (opening.failure != ErrorKind::none) {
+      opening.outcome = Outcome::failed;
+      return record(std::move(opening), nullptr);
+    }
+    auto bytes = std::make_shared<std::string>();
+    written_.emplace(std::string(path), bytes);
+    opening.outcome = Outcome::wouldCreate;
+    return record(std::move(opening), std::make_unique<MemoryFile>(bytes));
+  }
+  // An existing record file is read only; a text input is opened as a run opens it.
+  auto opened = real_.open(path, way == OpenWay::recordFile ? OpenWay::inspect : way);
+  if (!opened.ok()) {
+    opening.outcome = Outcome::failed;
+    opening.failure = opened.failure;
+  }
+  return record(std::move(opening), std::move(opened.value));
+}
+
+std::optional<std::uint64_t> DryRunFileSystem::fileSize(std::string_view path) {
+  if (const auto held = written_.find(path); held != written_.end()) return held->second->size();
+  return real_.fileSize(path);
+}
+
+ErrorKind DryRunFileSystem::rename(std::string_view, std::string_view) { return ErrorKind::none; }
+
+ErrorKind DryRunFileSystem::remove(std::string_view) { return ErrorKind::none; }
+
+const DryRunFileSystem::Opening* DryRunFileSystem::firstOpening(std::string_view path) const {
+  for (const Opening& opening : openings_) {
+    if (opening.path == path) return &opening;
+  }
+  return nullptr;
+}
+
+}  // namespace kelvanir

@@ -1,0 +1,206 @@
+// The configuration check end to end: the built program with --check on the sample board and
+// on boards with the mistakes sysops make, in a fresh directory each, changing nothing at all.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/run_program.h"
+#include "support/snapshot.h"
+#include "support/temp_dir.h"
+
+namespace kelvanir::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = KELVANIR_SOURCE_DIR;
+
+// The sample board with its KELVAN.CFG line `number` (from 1) replaced by `text`.
+void setLine(const fs::path& dir, std::size_t number, const std::string& text) {
+  const Bytes old = readFile(dir / "KELVAN.CFG");
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < old.size();) {
+    const std::size_t end = old.find("\r\n", start);
+    lines.push_back(old.substr(start, end - start));
+    start = end + 2;
+  }
+  lines.at(number - 1) = text;
+  writeFile(dir / "KELVAN.CFG", crlfLines(lines));
+}
+
+void withLfLineEnds(const fs::path& file) {
+  Bytes bytes = readFile(file);
+  for (std::size_t at; (at = bytes.find("\r\n")) != Bytes::npos;) bytes.erase(at, 1);
+  writeFile(file, bytes);
+}
+
+struct Checked {
+  ProgramRun run;
+  bool unchanged = false;
+};
+
+Checked checkBoard(const std::function<void(const fs::path&)>& mistake,
+                   const std::vector<std::string>& arguments = {"--check"}) {
+  TempDir dir;
+  copyTree(kSource / "examples" / "board", dir.path());
+  if (mistake) mistake(dir.path());
+  const Snapshot before = snapshot(dir.path());
+  Checked checked;
+  checked.run = runProgramIn(dir.path(), arguments);
+  checked.unchanged = snapshot(dir.path()) == before;
+  return checked;
+}
+
+TEST(ConfigurationCheckTest, SampleBoardReport) {
+  for (const char* option : {"--check", "/CHECK", "/check"}) {
+    SCOPED_TRACE(option);
+    const Checked checked = checkBoard(nullptr, {option});
+    EXPECT_EQ(checked.run.exitStatus, 0);
+    EXPECT_EQ(checked.run.standardOutput, readFile(kSource / "tests/check/sample_board.report"));
+    EXPECT_EQ(checked.run.standardError, "");
+    EXPECT_TRUE(checked.unchanged);
+  }
+}
+
+// Each mistake: the lines the report must hold (whole lines), and the exit status.
+TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
+  const std::string lastLine =
+      "A run writes 3 list files and a display screen of 3 pages for MARY JONES.";
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> mistake;
+    int exitStatus;
+    std::vector<std::string> lines;
+  } rows[] = {
+      {"a directory setting without its trailing backslash",
+       [](const fs::path& dir) { setLine(dir, 3, "BBS"); },
+       1,
+       {"  UserDir \"BBS\": the current directory",
+        "    USERS.DAT: not found: a run creates BBSUSERS.DAT empty",
+        "  UserDir \"BBS\" names a directory but does not end in a backslash, so a run reads "
+        "\"BBSUSERS.DAT\": write \"BBS\\\"",
+        "  USERS.DAT is not where the settings say: a run creates BBSUSERS.DAT empty",
+        "  no record of USERS.DAT (0 records) contains it: nobody is identified",
+        "A run writes 3 list files and a display screen of 3 pages for nobody (no caller is "
+        "identified)."}},
+      {"a wrong DataDir",
+       [](const fs::path& dir) { setLine(dir, 4, "BBS\\"); },
+       1,
+       {"    MCONF.DAT: not found: a run creates BBS/MCONF.DAT empty",
+        "    FAREA.DAT: not found: a run creates BBS/FAREA.DAT empty",
+        "  MCONF.DAT is not where the settings say: a run creates BBS/MCONF.DAT empty",
+        "  Key 1 \"Local\" matches no conference of MCONF.DAT"}},
+      {"a trailing blank in LogDir",
+       [](const fs::path& dir) { setLine(dir, 5, "BBS\\ "); },
+       2,
+       {"    CALLERS.LOG: BBS/ CALLERS.LOG: File not found",
+        "  LogDir \"BBS\\ \" has blanks before or after it, which are part of every path: "
+        "write \"BBS\\\"",
+        "A run ends with the report: File not found in module KLV      at address 1C4A:0210"}},
+      {"KELVAN.CFG with LF line ends",
+       [](const fs::path& dir) { withLfLineEnds(dir / "KELVAN.CFG"); },
+       0,
+       {"  found KELVAN.CFG (215 bytes), line ends LF", lastLine}},
+      {"CALLERS.LOG with LF line ends",
+       [](const fs::path& dir) { withLfLineEnds(dir / "BBS/CALLERS.LOG"); },
+       0,
+       {"    CALLERS.LOG: found BBS/CALLERS.LOG (111 bytes), line ends LF",
+        "  USERS.DAT record 3 of 4 holds it in its Name field; level 20", lastLine}},
+      {"the caller's name in small letters in the log",
+       [](const fs::path& dir) {
+         writeFile(dir / "BBS/CALLERS.LOG", crlfLines({"mary jones logged on at 10:45"}));
+       },
+       1,
+       {"  no record of USERS.DAT (4 records) contains it: nobody is identified",
+        "  record 3 (\"MARY JONES\") holds it without regard to case; the name must be written "
+        "in the same case in CALLERS.LOG and USERS.DAT",
+        "  the caller \"mary jones\" is in no record of USERS.DAT; record 3 holds it in other "
+        "letter case"}},
+      {"a typing error in a Key",
+       [](const fs::path& dir) { setLine(dir, 18, "EchoNett"); },
+       1,
+       {"  Key 2 \"EchoNett\" matches no conference of MCONF.DAT",
+        "  network name \"ECHONET\": 5 conferences"}},
+      {"the same Key twice",
+       [](const fs::path& dir) { setLine(dir, 20, "echonet  "); },
+       1,
+       {"  Key 3 \"echonet  \" is the same network as Key 2: it never lists anything"}},
+      {"SortFlag \"1 \"",
+       [](const fs::path& dir) { setLine(dir, 9, "1 "); },
+       1,
+       {"  SortFlag \"1 \": a run leaves the lists in conference number order",
+        "  SortFlag \"1 \" is not exactly 1, so a run does not sort: write \"1\""}},
+      {"a Title of 82 characters",
+       [](const fs::path& dir) { setLine(dir, 19, std::string(82, 'T')); },
+       2,
+       {"  line 19  Title 2       \"" + std::string(82, 'T') + "\" (82 characters)",
+        "A run ends with the report: Illegal function call in module KLV      at address "
+        "1C4A:0528"}},
+      {"a ScreenDir that does not exist",
+       [](const fs::path& dir) { setLine(dir, 6, "SCREENS\\"); },
+       2,
+       {"  ScreenDir \"SCREENS\\\": SCREENS/, which does not exist",
+        "    MSGALL.BBS: SCREENS/MSGALL.BBS: Path not found",
+        "A run ends with the report: Path not found in module KLV      at address 1C4A:0510"}},
+      {"no KELVAN.CFG",
+       [](const fs::path& dir) { fs::remove(dir / "KELVAN.CFG"); },
+       2,
+       {"  not read: KELVAN.CFG: File not found",
+        "A run ends with the report: File not found in module KLV      at address 1C4A:0110"}},
+      {"KELVAN.CFG with an empty line at its end",
+       [](const fs::path& dir) {
+         writeFile(dir / "KELVAN.CFG", readFile(dir / "KELVAN.CFG") + "\r\n");
+       },
+       2,
+       {"A run ends with the report: Input past end of file in module KLV      at address "
+        "1C4A:0118"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Checked checked = checkBoard(row.mistake);
+    EXPECT_EQ(checked.run.exitStatus, row.exitStatus);
+    EXPECT_TRUE(checked.unchanged);
+    for (const std::string& line : row.lines) {
+      EXPECT_NE(checked.run.standardOutput.find("\n" + line + "\n"), std::string::npos)
+          << "no line: " << line << "\nin:\n"
+          << checked.run.standardOutput;
+    }
+  }
+}
+
+TEST(ConfigurationCheckTest, LocalModeChecksForTheFirstUser) {
+  const Checked checked = checkBoard(nullptr, {"--check", "/L"});
+  EXPECT_EQ(checked.run.exitStatus, 0);
+  EXPECT_TRUE(checked.unchanged);
+  const std::string& report = checked.run.standardOutput;
+  EXPECT_NE(report.find("\n  local mode (/L): record 1 of USERS.DAT, \"SYSOP\", level 110\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("\n    CALLERS.LOG: not read in local mode (/L)\n"), std::string::npos);
+  EXPECT_NE(report.find("for SYSOP.\n"), std::string::npos);
+}
+
+// A run on a board whose text files have LF line ends writes what it writes from CR LF files.
+TEST(ConfigurationCheckTest, LfBoardGivesTheSameOutputs) {
+  const auto outputsOf = [](bool lf) {
+    TempDir dir;
+    copyTree(kSource / "examples" / "board", dir.path());
+    if (lf) {
+      withLfLineEnds(dir.path() / "KELVAN.CFG");
+      withLfLineEnds(dir.path() / "BBS/CALLERS.LOG");
+    }
+    const ProgramRun run = runProgramIn(dir.path(), {});
+    EXPECT_EQ(run.standardOutput, "");
+    std::vector<Bytes> outputs;
+    for (const char* name : {"1.DAT", "2.DAT", "3.DAT", "BBS/MSGALL.BBS"}) {
+      outputs.push_back(readFile(dir.path() / name));
+    }
+    return outputs;
+  };
+  const std::vector<Bytes> fromCrLf = outputsOf(false);
+  EXPECT_EQ(outputsOf(true), fromCrLf);
+  EXPECT_NE(fromCrLf[3].size(), 0u);
+}
+
+}  // namespace
+}  // namespace kelvanir::testing
