@@ -44,6 +44,13 @@ IoResult<std::unique_ptr<File>> DryRunFileSystem::open(std::string_view path, Op
   Opening opening{std::string(path), way, Outcome::found, ErrorKind::none, inspectPath(path)};
   if (way == OpenWay::textOutput) {
     opening.failure = probeOpenForWriting(path, way);
+    // An existing output that is one of the inputs, or an output written before, is refused
+    // as a run refuses it.
+    if (const auto identity = identifyFile(path);
+        opening.failure == ErrorKind::none && identity &&
+        protected_.refuses(path, *identity, identifyFile)) {
+      opening.failure = ErrorKind::pathFileAccessError;
+    }
     if (opening.failure != ErrorKind::none) {
       opening.outcome = Outcome::failed;
       return record(std::move(opening), nullptr);

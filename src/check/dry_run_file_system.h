@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "io/file_system.h"
+#include "io/protected_files.h"
 #include "io/system_platform.h"
 
 namespace kelvanir {
@@ -36,6 +37,7 @@ class DryRunFileSystem final : public FileSystem {
   std::optional<std::uint64_t> fileSize(std::string_view path) override;
   ErrorKind rename(std::string_view from, std::string_view to) override;
   ErrorKind remove(std::string_view path) override;
+  void protectInput(std::string_view path) override { protected_.addInput(path); }
 
   // Every open in the order of the run.
   const std::vector<Opening>& openings() const { return openings_; }
@@ -49,6 +51,7 @@ class DryRunFileSystem final : public FileSystem {
   // Files as a run would have left them, by DOS path.
   std::map<std::string, std::shared_ptr<std::string>, std::less<>> written_;
   std::vector<Opening> openings_;
+  ProtectedFiles protected_;
 };
 
 }  // namespace kelvanir

@@ -360,9 +360,20 @@ PathFacts inspectPath(std::string_view dosPath) {
   return facts;
 }
 
+std::optional<FileIdentity> identifyFile(std::string_view dosPath) {
+  struct stat info;
+  if (::stat(systemPath(dosPath).c_str(), &info) != 0) return std::nullopt;
+  return identityOf(info);
+}
+
 ErrorKind probeOpenForWriting(std::string_view dosPath, OpenWay way) {
   const std::string path = systemPath(dosPath);
   struct stat info;
+  // An output that is a link to nothing is refused: it could create a host file's name.
+  if (way == OpenWay::textOutput && entryExists(path) && ::stat(path.c_str(), &info) != 0 &&
+      errno == ENOENT) {
+    return ErrorKind::pathFileAccessError;
+  }
   if (::stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return openFailure(EISDIR, way, path);
     if (way == OpenWay::recordFile) return ErrorKind::none;

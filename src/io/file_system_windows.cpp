@@ -330,6 +330,10 @@ PathFacts inspectPath(std::string_view dosPath) {
   return facts;
 }
 
+std::optional<FileIdentity> identifyFile(std::string_view dosPath) {
+  return identityOfPath(systemPath(dosPath));
+}
+
 ErrorKind probeOpenForWriting(std::string_view dosPath, OpenWay way) {
   const std::string path = systemPath(dosPath);
   const DWORD attributes = ::GetFileAttributesA(path.c_str());

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,10 @@ PathFacts inspectPath(std::string_view dosPath);
 // `none`. An existing record file counts as openable, since it is opened with whatever access
 // is granted.
 ErrorKind probeOpenForWriting(std::string_view dosPath, OpenWay way);
+
+// The identity of the existing file that `dosPath` names, links followed; nothing when there
+// is none. The same comparison refuses an output that is an input.
+std::optional<FileIdentity> identifyFile(std::string_view dosPath);
 
 // An outside command interpreter: `program` is started with "/C" and the command, inherits
 // the environment, the current directory and the console, and is waited for.

@@ -147,6 +147,19 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
        2,
        {"  not read: KELVAN.CFG: File not found",
         "A run ends with the report: File not found in module KLV      at address 1C4A:0110"}},
+      {"KELVAN.CFG that is a device",
+       [](const fs::path& dir) {
+         fs::remove(dir / "KELVAN.CFG");
+         fs::create_symlink("/dev/zero", dir / "KELVAN.CFG");
+       },
+       2,
+       {"A run ends with the report: Path/File access error in module KLV      at address "
+        "1C4A:0110"}},
+      {"a list file that is a link to USERS.DAT",
+       [](const fs::path& dir) { fs::create_symlink("BBS/USERS.DAT", dir / "1.DAT"); },
+       2,
+       {"A run ends with the report: Path/File access error in module KLV      at address "
+        "1C4A:0318"}},
       {"KELVAN.CFG with an empty line at its end",
        [](const fs::path& dir) {
          writeFile(dir / "KELVAN.CFG", readFile(dir / "KELVAN.CFG") + "\r\n");
