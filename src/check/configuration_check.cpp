@@ -313,10 +313,9 @@ class Check {
                    named);
       for (const char* file : directory.files) {
         std::string outcome = fileOutcome(setting + file, file);
-        if (std::string_view(file) == kCallerLogName && observer_.callerFacts.logLineNumber >= 0 &&
-            dry_.firstOpening(setting + file) != nullptr &&
-            dry_.firstOpening(setting + file)->outcome == DryRunFileSystem::Outcome::found &&
-            observer_.caller) {
+        const DryRunFileSystem::Opening* opening = dry_.firstOpening(setting + file);
+        if (std::string_view(file) == kCallerLogName && opening != nullptr &&
+            opening->outcome == DryRunFileSystem::Outcome::found && observer_.caller) {
           outcome += ", line ends " + lineEndsText(observer_.callerFacts.logLineEnds);
         }
         report_.line("    " + std::string(file) + ": " + outcome);
