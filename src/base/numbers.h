@@ -10,9 +10,6 @@ namespace kelvanir {
 // Decimal digits without blank; "-" before the digits of a negative number.
 Text decimalText(std::int64_t n);
 
-// The nearest whole number; an exact half goes to the even neighbour (2.5 gives 2).
-std::int64_t roundToWhole(double x);
-
 // a \ b: the quotient truncated toward zero; b is never 0.
 std::int64_t wholeQuotient(std::int64_t a, std::int64_t b);
 

@@ -1,5 +1,5 @@
-// The failures that end a run: each kind has the number and the message of the fatal error
-// report, and each error carries the location code of the place that raised it.
+// The failures that end a run: each kind has the message of the fatal error report, and each
+// error carries the location code of the place that raised it.
 #pragma once
 
 #include <cstdint>
@@ -10,26 +10,27 @@
 
 namespace kelvanir {
 
-// A kind's value is its number; `none` only marks success in results of the platform layer.
-enum class [[nodiscard]] ErrorKind : int {
-  none = 0,
-  illegalFunctionCall = 5,
-  outOfMemory = 7,
-  outOfStringSpace = 14,
-  deviceFault = 25,
-  fileNotFound = 53,
-  deviceIoError = 57,
-  diskFull = 61,
-  inputPastEndOfFile = 62,
-  badRecordNumber = 63,
-  badFileName = 64,
-  tooManyFiles = 67,
-  permissionDenied = 70,
-  diskNotReady = 71,
-  diskMediaError = 72,
-  pathFileAccessError = 75,
-  pathNotFound = 76,
-  unprintable = 255,
+// The failures of the fatal error report; `none` only marks success in results of the platform
+// layer.
+enum class [[nodiscard]] ErrorKind{
+    none,
+    illegalFunctionCall,
+    outOfMemory,
+    outOfStringSpace,
+    deviceFault,
+    fileNotFound,
+    deviceIoError,
+    diskFull,
+    inputPastEndOfFile,
+    badRecordNumber,
+    badFileName,
+    tooManyFiles,
+    permissionDenied,
+    diskNotReady,
+    diskMediaError,
+    pathFileAccessError,
+    pathNotFound,
+    unprintable,
 };
 
 // The report's message for a kind, exactly as shown to the sysop; "Unprintable error" for a

@@ -19,17 +19,6 @@ std::size_t clampCount(std::string_view text, std::int64_t n) {
 
 }  // namespace
 
-Text joinText(std::string_view first, std::string_view second, Location at) {
-  if (static_cast<std::int64_t>(first.size() + second.size()) > kMaxTextLength) {
-    throw RunError(ErrorKind::illegalFunctionCall, at);
-  }
-  Text joined;
-  joined.reserve(first.size() + second.size());
-  joined.append(first);
-  joined.append(second);
-  return joined;
-}
-
 void checkTextLength(std::string_view text, Location at) {
   if (static_cast<std::int64_t>(text.size()) > kMaxTextLength) {
     throw RunError(ErrorKind::illegalFunctionCall, at);
@@ -88,11 +77,6 @@ Text trimRight(std::string_view text) {
 
 Text fieldText(std::span<const std::uint8_t> field) {
   return Text(reinterpret_cast<const char*>(field.data()), field.size());
-}
-
-std::int16_t int16At(std::string_view text, Location at) {
-  if (text.size() < 2) throw RunError(ErrorKind::illegalFunctionCall, at);
-  return readInt16At(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), 2), 0);
 }
 
 std::int16_t readInt16At(std::span<const std::uint8_t> bytes, std::size_t offset) {

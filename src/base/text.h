@@ -16,9 +16,6 @@ using Text = std::string;
 
 constexpr std::int64_t kMaxTextLength = 32767;
 
-// The first text followed by the second; a result longer than 32,767 bytes is fatal.
-Text joinText(std::string_view first, std::string_view second, Location at = Location::unknown);
-
 // Raises "Illegal function call" at `at` when `text` is longer than 32,767 bytes, as a join
 // producing it would have.
 void checkTextLength(std::string_view text, Location at);
@@ -43,10 +40,6 @@ Text trimRight(std::string_view text);
 
 // All bytes of a fixed-width record field, NULs and blanks included.
 Text fieldText(std::span<const std::uint8_t> field);
-
-// The signed 16-bit integer in the first two bytes, least significant first; a text shorter
-// than 2 bytes is fatal.
-std::int16_t int16At(std::string_view text, Location at = Location::unknown);
 
 // Little-endian decoding straight from record bytes; `offset` + 2 must lie within `bytes`.
 std::int16_t readInt16At(std::span<const std::uint8_t> bytes, std::size_t offset);

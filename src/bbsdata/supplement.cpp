@@ -1,6 +1,8 @@
 // Reading access flags from USERS.SUP.
 #include "bbsdata/supplement.h"
 
+#include <array>
+
 #include "bbsdata/host_files.h"
 #include "io/record_file.h"
 
@@ -14,9 +16,10 @@ std::int16_t readAccessFlag(FileSystem& fs, const Text& dataDir, const Supplemen
   // below 1 and the read reports a bad record number.
   const std::int64_t recordStart = layout.recordLength() * (r - 1) + 1;
   const std::int64_t position = r < 1 ? recordStart : recordStart + 10 * c - 8;
-  const Text flag = file.readBytesAt(position, 2);
+  std::array<std::uint8_t, 2> flag;
+  file.readBytesAt(position, flag);
   file.close();
-  return int16At(flag, Location::readSupplement);
+  return readInt16At(flag, 0);
 }
 
 }  // namespace kelvanir

@@ -65,17 +65,9 @@ void RecordFile::close() {
 ByteFile::ByteFile(std::unique_ptr<File> file, Location readAt)
     : file_(std::move(file)), readAt_(readAt) {}
 
-std::uint64_t ByteFile::fileLength() {
-  const auto length = file_->length();
-  raiseIfFailed(length.failure, readAt_);
-  return length.value;
-}
-
-Text ByteFile::readBytesAt(std::int64_t p, std::size_t n) {
+void ByteFile::readBytesAt(std::int64_t p, std::span<std::uint8_t> out) {
   if (p < 1) throw RunError(ErrorKind::badRecordNumber, readAt_);
-  std::vector<std::uint8_t> bytes(n);
-  raiseIfFailed(readPadded(*file_, static_cast<std::uint64_t>(p - 1), bytes), readAt_);
-  return Text(bytes.begin(), bytes.end());
+  raiseIfFailed(readPadded(*file_, static_cast<std::uint64_t>(p - 1), out), readAt_);
 }
 
 void ByteFile::close() {

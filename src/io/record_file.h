@@ -53,9 +53,9 @@ class ByteFile {
   ByteFile(ByteFile&&) = default;
   ByteFile& operator=(ByteFile&&) = delete;
 
-  std::uint64_t fileLength();
-  // The n bytes from 1-based position p, NUL past the end; "Bad record number" for p below 1.
-  Text readBytesAt(std::int64_t p, std::size_t n);
+  // Fills `out` with the bytes from 1-based position p, NUL past the end; "Bad record number"
+  // for p below 1.
+  void readBytesAt(std::int64_t p, std::span<std::uint8_t> out);
   void close();
 
  private:

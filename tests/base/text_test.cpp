@@ -52,13 +52,6 @@ TEST(TextTest, NegativeCountsAndStartsAreIllegal) {
   EXPECT_RUN_ERROR(repeatByte(-1, 'x', at), ErrorKind::illegalFunctionCall, at);
 }
 
-TEST(TextTest, JoinLimit) {
-  const std::string half(16384, 'x');
-  EXPECT_EQ(joinText(half, std::string(16383, 'y')).size(), 32767u);
-  EXPECT_RUN_ERROR(joinText(half, half, Location::composeScreenLine),
-                   ErrorKind::illegalFunctionCall, Location::composeScreenLine);
-}
-
 TEST(TextTest, CapitalsOnlyChangeAToZ) {
   EXPECT_EQ(capitals("az AZ 09 {}`@"), "AZ AZ 09 {}`@");
   EXPECT_EQ(capitals("\x84\xA0\xE4"), "\x84\xA0\xE4");
@@ -72,12 +65,11 @@ TEST(TextTest, TrimOnlyRemovesBlanks) {
   EXPECT_EQ(trimLeft("   "), "");
 }
 
-TEST(TextTest, Int16) {
-  EXPECT_EQ(int16At("\xFF\xFF"), -1);
-  EXPECT_EQ(int16At("\x01\x02"), 513);
-  EXPECT_EQ(int16At(std::string_view("\x00\x80\x41", 3)), -32768);
-  EXPECT_RUN_ERROR(int16At("\x01", Location::readSupplement), ErrorKind::illegalFunctionCall,
-                   Location::readSupplement);
+TEST(TextTest, Int16IsLittleEndianAndSigned) {
+  const std::uint8_t bytes[] = {0xFF, 0xFF, 0x01, 0x02, 0x00, 0x80};
+  EXPECT_EQ(readInt16At(bytes, 0), -1);
+  EXPECT_EQ(readInt16At(bytes, 2), 513);
+  EXPECT_EQ(readInt16At(bytes, 4), -32768);
 }
 
 TEST(NumbersTest, DecimalText) {
@@ -85,18 +77,6 @@ TEST(NumbersTest, DecimalText) {
   EXPECT_EQ(decimalText(7), "7");
   EXPECT_EQ(decimalText(1234), "1234");
   EXPECT_EQ(decimalText(-12), "-12");
-}
-
-TEST(NumbersTest, RoundHalfToEven) {
-  const struct {
-    double x;
-    std::int64_t expected;
-  } rows[] = {{0.5, 0},   {1.5, 2}, {2.5, 2}, {36.5, 36}, {37.5, 38}, {-2.5, -2},
-              {-1.5, -2}, {2.4, 2}, {2.6, 3}, {-2.6, -3}, {0.0, 0}};
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.x);
-    EXPECT_EQ(roundToWhole(row.x), row.expected);
-  }
 }
 
 TEST(NumbersTest, WholeQuotientTruncatesTowardZero) {

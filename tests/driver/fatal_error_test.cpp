@@ -12,36 +12,36 @@ TEST(FatalErrorTest, ReportBytes) {
             "\r\nFile not found in module KLV      at address 1C4A:0110\r\n");
   EXPECT_EQ(reportBytes(RunError(ErrorKind::pathFileAccessError, Location::writeScreen)),
             "\r\nPath/File access error in module KLV      at address 1C4A:0538\r\n");
-  EXPECT_EQ(reportBytes(RunError(static_cast<ErrorKind>(99), Location::unknown)),
+  EXPECT_EQ(reportBytes(RunError(ErrorKind::unprintable, Location::unknown)),
             "\r\nUnprintable error in module KLV      at address 1C4A:0FF0\r\n");
 }
 
-TEST(FatalErrorTest, MessagesByNumber) {
+TEST(FatalErrorTest, MessageOfEveryKind) {
   const struct {
-    int number;
+    ErrorKind kind;
     const char* message;
   } rows[] = {
-      {5, "Illegal function call"},
-      {7, "Out of memory"},
-      {14, "Out of string space"},
-      {25, "Device fault"},
-      {53, "File not found"},
-      {57, "Device I/O error"},
-      {61, "Disk full"},
-      {62, "Input past end of file"},
-      {63, "Bad record number"},
-      {64, "Bad file name"},
-      {67, "Too many files"},
-      {70, "Permission denied"},
-      {71, "Disk not ready"},
-      {72, "Disk-media error"},
-      {75, "Path/File access error"},
-      {76, "Path not found"},
-      {1, "Unprintable error"},
+      {ErrorKind::illegalFunctionCall, "Illegal function call"},
+      {ErrorKind::outOfMemory, "Out of memory"},
+      {ErrorKind::outOfStringSpace, "Out of string space"},
+      {ErrorKind::deviceFault, "Device fault"},
+      {ErrorKind::fileNotFound, "File not found"},
+      {ErrorKind::deviceIoError, "Device I/O error"},
+      {ErrorKind::diskFull, "Disk full"},
+      {ErrorKind::inputPastEndOfFile, "Input past end of file"},
+      {ErrorKind::badRecordNumber, "Bad record number"},
+      {ErrorKind::badFileName, "Bad file name"},
+      {ErrorKind::tooManyFiles, "Too many files"},
+      {ErrorKind::permissionDenied, "Permission denied"},
+      {ErrorKind::diskNotReady, "Disk not ready"},
+      {ErrorKind::diskMediaError, "Disk-media error"},
+      {ErrorKind::pathFileAccessError, "Path/File access error"},
+      {ErrorKind::pathNotFound, "Path not found"},
+      {ErrorKind::unprintable, "Unprintable error"},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.number);
-    EXPECT_EQ(errorMessage(static_cast<ErrorKind>(row.number)), row.message);
+    SCOPED_TRACE(row.message);
+    EXPECT_EQ(errorMessage(row.kind), row.message);
   }
 }
 

@@ -78,12 +78,17 @@ TEST(ByteFileTest, BytesAtPositions) {
   auto fs = makeSystemFileSystem();
   ByteFile file =
       openByteFile(*fs, "USERS.SUP", Location::openSupplement, Location::readSupplement);
-  EXPECT_EQ(file.readBytesAt(1, 2), "AB");
-  EXPECT_EQ(file.readBytesAt(4, 4), std::string("DE\0\0", 4));
-  EXPECT_EQ(file.readBytesAt(9, 2), std::string(2, '\0'));
+  const auto bytesAt = [&](std::int64_t p, std::size_t n) {
+    std::vector<std::uint8_t> bytes(n, '?');
+    file.readBytesAt(p, bytes);
+    return asText(bytes);
+  };
+  EXPECT_EQ(bytesAt(1, 2), "AB");
+  EXPECT_EQ(bytesAt(4, 4), std::string("DE\0\0", 4));
+  EXPECT_EQ(bytesAt(9, 2), std::string(2, '\0'));
   // Past 4 GiB: offsets are 64-bit, and nothing is read or written there.
-  EXPECT_EQ(file.readBytesAt(5'000'000'001LL, 2), std::string(2, '\0'));
-  EXPECT_RUN_ERROR(file.readBytesAt(0, 2), ErrorKind::badRecordNumber, Location::readSupplement);
+  EXPECT_EQ(bytesAt(5'000'000'001LL, 2), std::string(2, '\0'));
+  EXPECT_RUN_ERROR(bytesAt(0, 2), ErrorKind::badRecordNumber, Location::readSupplement);
   file.close();
   EXPECT_EQ(readFile("USERS.SUP"), "ABCDE");
 }
