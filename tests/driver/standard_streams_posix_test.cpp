@@ -2,11 +2,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/wait_child_posix.h"
 
 namespace kelvanir {
 namespace {
@@ -29,9 +29,7 @@ int runWithClosedPipe(const std::filesystem::path& directory) {
   EXPECT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv, envp), 0);
   posix_spawn_file_actions_destroy(&actions);
   ::close(ends[1]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return testing::waitForChild(child);
 }
 
 TEST(StandardStreamsTest, ReportToAClosedPipeStillEndsWithStatusZero) {

@@ -12,19 +12,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/records.h"
 #include "support/run_program.h"
 #include "support/snapshot.h"
 #include "support/temp_dir.h"
+#include "support/wait_child_posix.h"
 
 namespace kelvanir::testing {
 namespace {
@@ -68,8 +67,6 @@ std::optional<Account> unprivilegedAccount() {
   if (nobody == nullptr) return std::nullopt;
   return Account{nobody->pw_uid, nobody->pw_gid};
 }
-
-constexpr std::chrono::seconds kRunDeadline{20};
 
 // Runs the program in `directory` with standard input from /dev/null and standard output and
 // error in files; the child keeps no descriptor of the test binary beyond 0, 1 and 2, so that
@@ -123,20 +120,8 @@ ProgramRun runLimited(const fs::path& directory, const Limits& limits) {
     ::execve(argv[0], argv, envp);
     ::_exit(127);
   }
-  // A run that hangs is killed after the deadline and fails its case.
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + kRunDeadline;
-  while (::waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      ADD_FAILURE() << "the run did not end within " << kRunDeadline.count() << " seconds";
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
   ProgramRun run;
-  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.exitStatus = waitForChild(child);
   run.standardOutput = readFile(outPath);
   run.standardError = readFile(errPath);
   fs::remove(outPath);

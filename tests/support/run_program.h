@@ -2,6 +2,7 @@
 // to a file (so the console is silent), and returns the exit status and the bytes written.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -9,6 +10,10 @@
 #include <vector>
 
 namespace kelvanir::testing {
+
+// How long a child process of a test may run before it is killed and its test fails: every run
+// of the program takes well under a second, and the Windows suite gives each test 60 seconds.
+constexpr std::chrono::milliseconds kChildDeadline{30'000};
 
 struct ProgramRun {
   int exitStatus = -1;

@@ -1,13 +1,13 @@
 // Running the program under test on POSIX.
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <stdexcept>
 
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/wait_child_posix.h"
 
 namespace kelvanir::testing {
 
@@ -45,10 +45,7 @@ ProgramRun runProgramIn(const std::filesystem::path& directory,
   const int failure = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (failure != 0) throw std::runtime_error("cannot start the program");
-  int status = 0;
-  waitpid(child, &status, 0);
-  return collectRun(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), outPath,
-                    errPath);
+  return collectRun(waitForChild(child), outPath, errPath);
 }
 
 }  // namespace kelvanir::testing

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <string>
 
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -129,7 +130,14 @@ ProgramRun runProgramIn(const std::filesystem::path& directory,
   ::CloseHandle(startup.hStdError);
   if (!started) throw std::runtime_error("cannot start the program");
   ::CloseHandle(child.hThread);
-  ::WaitForSingleObject(child.hProcess, INFINITE);
+  if (::WaitForSingleObject(child.hProcess, static_cast<DWORD>(kChildDeadline.count())) !=
+      WAIT_OBJECT_0) {
+    ::TerminateProcess(child.hProcess, 1);
+    ::WaitForSingleObject(child.hProcess, 5'000);
+    ::CloseHandle(child.hProcess);
+    throw std::runtime_error("the program was still running after " +
+                             std::to_string(kChildDeadline.count()) + " ms and was killed");
+  }
   DWORD status = 0;
   ::GetExitCodeProcess(child.hProcess, &status);
   ::CloseHandle(child.hProcess);
