@@ -67,6 +67,10 @@ class WatchingFileSystem final : public kelvanir::FileSystem {
     checkInside(path);
     return real_.remove(path);
   }
+  void protectInput(std::string_view path) override {
+    checkInside(path);
+    real_.protectInput(path);
+  }
 
  private:
   kelvanir::FileSystem& real_;
