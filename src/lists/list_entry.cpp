@@ -32,8 +32,8 @@ Text formatListEntry(std::string_view rawName, std::int64_t conferenceNumber,
   return line;
 }
 
-Text listFileName(std::int64_t network, std::string_view extension) {
-  return decimalText(network) + Text(extension);
+Text listFileName(std::size_t network, std::string_view extension) {
+  return std::to_string(network) + Text(extension);
 }
 
 }  // namespace kelvanir

@@ -22,7 +22,8 @@ constexpr std::size_t kAliasColumnWidth = kAliasMark.size();
 
 Text formatListEntry(std::string_view name, std::int64_t conferenceNumber, std::int16_t aliasFlag);
 
-// "1.DAT" for network 1; `extension` is ".DAT" or ".BAK".
-Text listFileName(std::int64_t network, std::string_view extension = ".DAT");
+// "1.DAT" for network 1; `extension` is ".DAT" or ".BAK". Networks count from 1, in the order
+// of the configuration's Key and Title pairs.
+Text listFileName(std::size_t network, std::string_view extension = ".DAT");
 
 }  // namespace kelvanir

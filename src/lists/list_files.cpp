@@ -15,8 +15,8 @@ ListFiles openListFiles(FileSystem& fs, std::size_t networkCount) {
   std::vector<TextOutput> files;
   files.reserve(networkCount);
   for (std::size_t k = 1; k <= networkCount; ++k) {
-    files.push_back(createTextOutput(fs, listFileName(static_cast<std::int64_t>(k)),
-                                     Location::createListFile, Location::writeListFile));
+    files.push_back(
+        createTextOutput(fs, listFileName(k), Location::createListFile, Location::writeListFile));
   }
   return ListFiles(std::move(files));
 }

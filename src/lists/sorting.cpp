@@ -60,7 +60,7 @@ void restoreBackup(FileSystem& fs, const Text& list, const Text& backup) {
 
 void sortRenamedList(CommandRunner& runner, FileSystem& fs, const Text& list, const Text& backup);
 
-void sortNetworkList(CommandRunner& runner, FileSystem& fs, std::int64_t k) {
+void sortNetworkList(CommandRunner& runner, FileSystem& fs, std::size_t k) {
   const Text list = listFileName(k);
   const Text backup = listFileName(k, ".BAK");
   // The list was written afresh by this run, so a backup still there is an interrupted
@@ -105,9 +105,7 @@ bool asksForSorting(const Text& sortFlag) { return sortFlag == "1"; }
 void sortNetworkLists(CommandRunner& runner, FileSystem& fs, const Text& sortFlag,
                       std::size_t networkCount) {
   if (!asksForSorting(sortFlag)) return;
-  for (std::size_t k = 1; k <= networkCount; ++k) {
-    sortNetworkList(runner, fs, static_cast<std::int64_t>(k));
-  }
+  for (std::size_t k = 1; k <= networkCount; ++k) sortNetworkList(runner, fs, k);
 }
 
 }  // namespace kelvanir

@@ -23,7 +23,7 @@ std::int64_t countDisplayPages(const std::vector<std::int64_t>& entryCount) {
   return total;
 }
 
-std::vector<DisplayEntry> readNetworkEntries(FileSystem& fs, std::int64_t network) {
+std::vector<DisplayEntry> readNetworkEntries(FileSystem& fs, std::size_t network) {
   TextInput list = openTextInput(fs, listFileName(network), Location::openListForScreen,
                                  Location::readListForScreen);
   std::vector<DisplayEntry> entries;
@@ -38,7 +38,7 @@ void writeDisplayScreen(FileSystem& fs, const Configuration& configuration,
   TextOutput screen = createTextOutput(fs, path, Location::createScreen, Location::writeScreen);
   std::int64_t pageNumber = 0;
   for (std::size_t k = 1; k <= configuration.networks.size(); ++k) {
-    const std::vector<DisplayEntry> entries = readNetworkEntries(fs, static_cast<std::int64_t>(k));
+    const std::vector<DisplayEntry> entries = readNetworkEntries(fs, k);
     const auto e = static_cast<std::int64_t>(entries.size());
     DisplayPage page;
     page.first = 1;

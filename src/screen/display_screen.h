@@ -18,7 +18,7 @@ constexpr const char* kScreenName = "MSGALL.BBS";
 std::int64_t countDisplayPages(const std::vector<std::int64_t>& entryCount);
 
 // Reads network k's list file back, one entry per line; a missing file is "File not found".
-std::vector<DisplayEntry> readNetworkEntries(FileSystem& fs, std::int64_t network);
+std::vector<DisplayEntry> readNetworkEntries(FileSystem& fs, std::size_t network);
 
 // Writes the whole display screen. Only one network's entries are held at a time, and any
 // number of entries is shown, on as many pages as it takes.
