@@ -125,7 +125,7 @@ TEST(WindowsFileSystemTest, AnOutputThatIsAnInputIsRefused) {
   writeFile("2.DAT", "old list");
   auto list = fs->open("2.DAT", OpenWay::textOutput);
   ASSERT_TRUE(list.ok());
-  list.value->close();
+  EXPECT_EQ(list.value->close(), ErrorKind::none);
   EXPECT_EQ(readFile("2.DAT"), "");
   ASSERT_TRUE(::CreateHardLinkA("MSGALL.BBS", "2.DAT", nullptr)) << ::GetLastError();
   EXPECT_EQ(fs->open("MSGALL.BBS", OpenWay::textOutput).failure, ErrorKind::pathFileAccessError);
