@@ -36,7 +36,7 @@ class HandingOverRunner final : public CommandRunner {
 }  // namespace
 
 bool hasLocalSwitch(std::string_view commandTail) {
-  return findText(capitals(commandTail), "/L") > 0;
+  return capitals(commandTail).find("/L") != Text::npos;
 }
 
 void runProgram(Platform& platform, std::string_view commandTail, RunObserver* observer) {

@@ -10,11 +10,11 @@ namespace kelvanir {
 namespace {
 
 constexpr std::int64_t kScreenWidth = 80;
-constexpr std::int64_t kRuleWidth = 78;
+constexpr std::size_t kRuleWidth = 78;
 constexpr std::size_t kShortNameWidth = 24;
 // The alias part of a left entry fits its name column with at least one blank to spare.
 static_assert(kShortNameWidth + 1 + kAliasMark.size() < kNameColumnWidth);
-constexpr std::int64_t kEmptyRightPart = 38;
+constexpr std::size_t kEmptyRightPart = 38;
 
 bool isAlias(const DisplayEntry& entry) { return entry.aliasColumn == kAliasMark; }
 
@@ -52,7 +52,7 @@ DisplayEntry cutListLine(std::string_view line) {
 }
 
 Text ruleLine(const Settings& settings) {
-  return composed(settings.ruleCode + " " + repeatByte(kRuleWidth, kDoubleRule),
+  return composed(settings.ruleCode + " " + Text(kRuleWidth, static_cast<char>(kDoubleRule)),
                   Location::composeScreenLine);
 }
 
@@ -79,7 +79,7 @@ Text entryRow(const Settings& settings, const DisplayEntry& left, const DisplayE
     row += settings.numberCode + " " + right->numberColumn + " ";
     appendName(row, settings, *right, false);
   } else {
-    row += blanks(kEmptyRightPart);
+    row.append(kEmptyRightPart, ' ');
   }
   return composed(std::move(row), Location::composeScreenLine);
 }
