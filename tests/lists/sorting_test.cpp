@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "driver/fatal_error.h"
 #include "io/system_platform.h"
 #include "lists/builtin_interpreter.h"
@@ -19,6 +21,19 @@ using testing::RecordingRunner;
 using testing::writeFile;
 
 using Commands = std::vector<std::string>;
+
+// An interpreter that runs every command with `builtin` except the one starting with `verb`,
+// for which it does `instead`.
+RecordingRunner interpreterWhere(CommandRunner& builtin, std::string_view verb,
+                                 std::function<void()> instead) {
+  return RecordingRunner([&builtin, verb, instead](std::string_view command) {
+    if (command.starts_with(verb)) {
+      instead();
+    } else {
+      builtin.run(command);
+    }
+  });
+}
 
 struct SortRun {
   testing::TempDir dir;
@@ -73,13 +88,7 @@ TEST(SortingTest, AnInterpreterWithoutSortKeepsTheListComplete) {
   SortRun run;
   // It renames and deletes like the DOS commands, and knows no SORT: the output redirection
   // still empties the list file.
-  RecordingRunner runner([&](std::string_view command) {
-    if (command.starts_with("SORT")) {
-      writeFile("1.DAT", "");
-      return;
-    }
-    run.builtin.run(command);
-  });
+  RecordingRunner runner = interpreterWhere(run.builtin, "SORT", [&] { writeFile("1.DAT", ""); });
   writeFile("1.DAT", crlfLines({"b", "a"}));
   sortNetworkLists(runner, *run.fs, "1", 1);
   EXPECT_EQ(runner.commands, (Commands{"RENAME 1.DAT 1.BAK", "SORT <1.BAK >1.DAT"}));
@@ -109,13 +118,8 @@ TEST(SortingTest, AStaleBackupIsRemovedAndTheFreshListSorted) {
 
 TEST(SortingTest, ASortThatLosesLinesIsUndone) {
   SortRun run;
-  RecordingRunner runner([&](std::string_view command) {
-    if (command.starts_with("SORT")) {
-      writeFile("1.DAT", crlfLines({"a"}));
-      return;
-    }
-    run.builtin.run(command);
-  });
+  RecordingRunner runner =
+      interpreterWhere(run.builtin, "SORT", [&] { writeFile("1.DAT", crlfLines({"a"})); });
   writeFile("1.DAT", crlfLines({"b", "a"}));
   sortNetworkLists(runner, *run.fs, "1", 1);
   EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
@@ -128,13 +132,8 @@ TEST(SortingTest, ABackupThatCannotBePutBackEndsTheRun) {
   testing::FailingFileSystem fs(*real);
   fs.failRename["1.BAK"] = ErrorKind::permissionDenied;
   BuiltinInterpreter builtin(fs, [](std::string_view) {});
-  RecordingRunner runner([&](std::string_view command) {
-    if (command.starts_with("SORT")) {
-      writeFile("1.DAT", crlfLines({"a"}));
-      return;
-    }
-    builtin.run(command);
-  });
+  RecordingRunner runner =
+      interpreterWhere(builtin, "SORT", [&] { writeFile("1.DAT", crlfLines({"a"})); });
   writeFile("1.DAT", crlfLines({"b", "a"}));
   try {
     sortNetworkLists(runner, fs, "1", 1);
@@ -171,13 +170,8 @@ TEST(SortingTest, ASortResultMustHoldExactlyTheBackupsLines) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     SortRun run;
-    RecordingRunner runner([&](std::string_view command) {
-      if (command.starts_with("SORT")) {
-        writeFile("1.DAT", row.sorted);
-        return;
-      }
-      run.builtin.run(command);
-    });
+    RecordingRunner runner =
+        interpreterWhere(run.builtin, "SORT", [&] { writeFile("1.DAT", row.sorted); });
     writeFile("1.DAT", written);
     sortNetworkLists(runner, *run.fs, "1", 1);
     EXPECT_EQ(readFile("1.DAT"), row.accepted ? row.sorted : written);
@@ -188,13 +182,8 @@ TEST(SortingTest, ASortResultMustHoldExactlyTheBackupsLines) {
 
 TEST(SortingTest, AnInterpreterWhoseDelDeletesTheListGetsTheBackupBack) {
   SortRun run;
-  RecordingRunner runner([&](std::string_view command) {
-    if (command.starts_with("DEL")) {
-      std::filesystem::remove("1.DAT");
-      return;
-    }
-    run.builtin.run(command);
-  });
+  RecordingRunner runner =
+      interpreterWhere(run.builtin, "DEL", [&] { std::filesystem::remove("1.DAT"); });
   writeFile("1.DAT", crlfLines({"b", "a"}));
   sortNetworkLists(runner, *run.fs, "1", 1);
   EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
