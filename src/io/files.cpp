@@ -34,6 +34,12 @@ bool isBadFileName(std::string_view path) {
   return false;
 }
 
+void closeAfterReading(std::unique_ptr<File>& file) {
+  if (!file) return;
+  (void)file->close();  // only read from: nothing to lose
+  file.reset();
+}
+
 std::unique_ptr<File> openFile(FileSystem& fs, std::string_view path, OpenWay way, Location at) {
   if (isBadFileName(path)) throw RunError(ErrorKind::badFileName, at);
   auto opened = fs.open(path, way);

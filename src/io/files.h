@@ -14,6 +14,10 @@ namespace kelvanir {
 // anywhere but right after a drive letter at the start.
 bool isBadFileName(std::string_view path);
 
+// Closes and releases a file that was only read from, if it is still open: a failed close
+// loses nothing then, so it is not reported.
+void closeAfterReading(std::unique_ptr<File>& file);
+
 // Opens `path`; raises "Bad file name" or the system's failure at `at`. Never returns null.
 std::unique_ptr<File> openFile(FileSystem& fs, std::string_view path, OpenWay way, Location at);
 

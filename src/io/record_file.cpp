@@ -55,12 +55,7 @@ std::span<const std::uint8_t> RecordFile::readRecord(std::int64_t r) {
   return std::span<const std::uint8_t>(block_).subspan(index, recordLength_);
 }
 
-void RecordFile::close() {
-  if (file_) {
-    (void)file_->close();  // only read from: a failed close loses nothing
-    file_.reset();
-  }
-}
+void RecordFile::close() { closeAfterReading(file_); }
 
 ByteFile::ByteFile(std::unique_ptr<File> file, Location readAt)
     : file_(std::move(file)), readAt_(readAt) {}
@@ -70,12 +65,7 @@ void ByteFile::readBytesAt(std::int64_t p, std::span<std::uint8_t> out) {
   raiseIfFailed(readPadded(*file_, static_cast<std::uint64_t>(p - 1), out), readAt_);
 }
 
-void ByteFile::close() {
-  if (file_) {
-    (void)file_->close();  // only read from: a failed close loses nothing
-    file_.reset();
-  }
-}
+void ByteFile::close() { closeAfterReading(file_); }
 
 RecordFile openRecordFile(FileSystem& fs, std::string_view path, std::size_t recordLength,
                           Location openAt, Location readAt) {

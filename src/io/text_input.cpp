@@ -155,12 +155,7 @@ void TextInput::readTextLine(Text& line) {
   }
 }
 
-void TextInput::close() {
-  if (file_) {
-    (void)file_->close();  // only read from: a failed close loses nothing
-    file_.reset();
-  }
-}
+void TextInput::close() { closeAfterReading(file_); }
 
 TextInput openTextInput(FileSystem& fs, std::string_view path, Location openAt, Location readAt) {
   return TextInput(openFile(fs, path, OpenWay::textInput, openAt), readAt);
