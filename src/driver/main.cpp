@@ -14,28 +14,27 @@
 int main(int argc, char** argv) {
   kelvanir::prepareProcess();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  auto console = kelvanir::makeSystemConsole();
-  switch (kelvanir::chooseOption(arguments)) {
-    case kelvanir::ProgramOption::help:
-      kelvanir::writeOutputText(kelvanir::usageText());
-      return 0;
-    case kelvanir::ProgramOption::version:
-      kelvanir::writeOutputText(kelvanir::versionText());
-      return 0;
-    case kelvanir::ProgramOption::check:
-    case kelvanir::ProgramOption::run:
-      break;
+  const kelvanir::ProgramOption option = kelvanir::chooseOption(arguments);
+  if (option == kelvanir::ProgramOption::help) {
+    kelvanir::writeOutputText(kelvanir::usageText());
+    return 0;
+  }
+  if (option == kelvanir::ProgramOption::version) {
+    kelvanir::writeOutputText(kelvanir::versionText());
+    return 0;
   }
   auto fs = kelvanir::makeSystemFileSystem();
   std::optional<std::string> comspec;
   if (const char* value = std::getenv("COMSPEC")) comspec = value;
-  if (kelvanir::chooseOption(arguments) == kelvanir::ProgramOption::check) {
-    const kelvanir::CheckResult check = kelvanir::checkConfiguration(
-        *fs, comspec, kelvanir::commandTail(arguments), kelvanir::outputUsesUtf8());
+  const std::string commandTail = kelvanir::commandTail(arguments);
+  if (option == kelvanir::ProgramOption::check) {
+    const kelvanir::CheckResult check =
+        kelvanir::checkConfiguration(*fs, comspec, commandTail, kelvanir::outputUsesUtf8());
     kelvanir::writeOutputText(check.report);
     return check.exitStatus;
   }
+  auto console = kelvanir::makeSystemConsole();
   auto commands = kelvanir::chooseCommandRunner(*fs, comspec, kelvanir::writeErrorLine);
   kelvanir::Platform platform{*fs, *console, *commands};
-  return kelvanir::runToEnd(platform, kelvanir::commandTail(arguments));
+  return kelvanir::runToEnd(platform, commandTail);
 }
