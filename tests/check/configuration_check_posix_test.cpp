@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "support/run_program.h"
 #include "support/snapshot.h"
@@ -40,13 +41,14 @@ struct Checked {
 };
 
 Checked checkBoard(const std::function<void(const fs::path&)>& mistake,
-                   const std::vector<std::string>& arguments = {"--check"}) {
+                   const std::vector<std::string>& arguments = {"--check"},
+                   const std::map<std::string, std::string>& environment = {}) {
   TempDir dir;
   copyTree(kSource / "examples" / "board", dir.path());
   if (mistake) mistake(dir.path());
   const Snapshot before = snapshot(dir.path());
   Checked checked;
-  checked.run = runProgramIn(dir.path(), arguments);
+  checked.run = runProgramIn(dir.path(), arguments, environment);
   checked.unchanged = snapshot(dir.path()) == before;
   return checked;
 }
@@ -160,6 +162,17 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
        2,
        {"A run ends with the report: Path/File access error in module KLV      at address "
         "1C4A:0318"}},
+      {"more than 20 network pairs",
+       [](const fs::path& dir) {
+         Bytes lines;
+         for (int k = 4; k <= 21; ++k) lines += crlfLines({"Net" + std::to_string(k), "Net"});
+         writeFile(dir / "KELVAN.CFG", readFile(dir / "KELVAN.CFG") + lines);
+       },
+       1,
+       {"  20 network pairs",
+        "  KELVAN.CFG goes on after the 20th network pair: a run uses 20 networks and reads "
+        "nothing further",
+        "A run writes 20 list files and a display screen of 20 pages for MARY JONES."}},
       {"KELVAN.CFG with an empty line at its end",
        [](const fs::path& dir) {
          writeFile(dir / "KELVAN.CFG", readFile(dir / "KELVAN.CFG") + "\r\n");
@@ -191,6 +204,28 @@ TEST(ConfigurationCheckTest, LocalModeChecksForTheFirstUser) {
       << report;
   EXPECT_NE(report.find("\n    CALLERS.LOG: not read in local mode (/L)\n"), std::string::npos);
   EXPECT_NE(report.find("for SYSOP.\n"), std::string::npos);
+}
+
+// Names in code page 437 are shown as UTF-8 only where the locale uses UTF-8.
+TEST(ConfigurationCheckTest, NamesInTheLocalesCharacters) {
+  const auto hamRadio = [](const fs::path& dir) {
+    Bytes conferences = readFile(dir / "BBS/DATA/MCONF.DAT");
+    conferences[10 * 256 + 20 + 1] = '\x84';  // "Ham Radio", conference 11, as "H\x84m Radio"
+    writeFile(dir / "BBS/DATA/MCONF.DAT", conferences);
+  };
+  const struct {
+    std::map<std::string, std::string> environment;
+    std::string line;
+  } rows[] = {
+      {{}, "\n      0011 \"H\x84m Radio\"\n"},
+      {{{"LC_ALL", "C.UTF-8"}}, "\n      0011 \"H\xC3\xA4m Radio\"\n"},
+  };
+  for (const auto& row : rows) {
+    const Checked checked = checkBoard(hamRadio, {"--check"}, row.environment);
+    EXPECT_EQ(checked.run.exitStatus, 0);
+    EXPECT_NE(checked.run.standardOutput.find(row.line), std::string::npos)
+        << checked.run.standardOutput;
+  }
 }
 
 // A run on a board whose text files have LF line ends writes what it writes from CR LF files.
