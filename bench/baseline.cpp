@@ -1,9 +1,15 @@
-// The floor a run is measured against: a process that only reads, once, the input bytes a run
-// needs and writes as many bytes as the run's outputs, with nothing in between. Arguments:
+// The floors a run is measured against: a process that only reads, once, the input bytes a run
+// needs and writes as many bytes as the run's outputs, with nothing in between; and, with the
+// arguments `c` and `m` as well, one that also does the file work the run is asked to repeat:
+// the open, two-byte read and close of USERS.SUP per supplement check, and the three sort
+// commands' rename, rewrite and delete per network. Arguments, done in order:
 //   r:PATH                  read the whole file
 //   p:PATH:OFFSET:LENGTH    read LENGTH bytes at OFFSET
 //   s:PATH                  take the file's length only
 //   w:PATH:SIZE             create PATH and write SIZE bytes
+//   c:PATH:OFFSET:COUNT     COUNT times: open PATH, read two bytes at OFFSET + 10 x i, close
+//   m:LIST:BACKUP           rename LIST to BACKUP, read BACKUP whole, write its bytes to LIST
+//                           created anew, delete BACKUP
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +51,37 @@ bool writeSize(const std::string& path, long long size, const std::vector<char>&
   return ::close(fd) == 0;
 }
 
+bool checkRepeatedly(const std::string& path, off_t offset, long long count) {
+  char flag[2];
+  for (long long i = 0; i < count; ++i) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    const ssize_t n = ::pread(fd, flag, sizeof flag, offset + 10 * i);
+    ::close(fd);
+    if (n < 0) return false;
+  }
+  return true;
+}
+
+bool rewriteThroughBackup(const std::string& list, const std::string& backup,
+                          std::vector<char>& buffer) {
+  if (::rename(list.c_str(), backup.c_str()) != 0) return false;
+  const int in = ::open(backup.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  std::vector<char> bytes;
+  for (;;) {
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n <= 0) break;
+    bytes.insert(bytes.end(), buffer.data(), buffer.data() + n);
+  }
+  ::close(in);
+  const int out = ::open(list.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) return false;
+  const bool written =
+      ::write(out, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  return ::close(out) == 0 && written && ::unlink(backup.c_str()) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,7 +96,11 @@ int main(int argc, char** argv) {
     } else if (arg[0] == 's') {
       struct stat info;
       ok = ::stat(rest.c_str(), &info) == 0;
-    } else if (arg[0] == 'p' || arg[0] == 'w') {
+    } else if (arg[0] == 'm') {
+      const std::size_t colon = rest.find(':');
+      if (colon == std::string::npos) return 2;
+      ok = rewriteThroughBackup(rest.substr(0, colon), rest.substr(colon + 1), buffer);
+    } else if (arg[0] == 'p' || arg[0] == 'w' || arg[0] == 'c') {
       const std::size_t last = rest.rfind(':');
       if (last == std::string::npos) return 2;
       const long long number = std::atoll(rest.c_str() + last + 1);
@@ -71,7 +112,8 @@ int main(int argc, char** argv) {
         if (middle == std::string::npos) return 2;
         const long long offset = std::atoll(rest.c_str() + middle + 1);
         rest.resize(middle);
-        ok = readRange(rest, static_cast<off_t>(offset), number, buffer);
+        ok = arg[0] == 'c' ? checkRepeatedly(rest, static_cast<off_t>(offset), number)
+                           : readRange(rest, static_cast<off_t>(offset), number, buffer);
       }
     } else {
       return 2;

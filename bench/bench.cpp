@@ -6,6 +6,9 @@
 //                         the panel is drawn; script_overhead is `script -qc true` alone
 //   baseline/<board>      a process that only reads the input bytes the run needs, once, and
 //                         writes as many bytes as the run's outputs
+//   floor/<board>         the same process doing also the file work the run must repeat: the
+//                         open, read and close of USERS.SUP per supplement check, and a rename,
+//                         a rewrite and a delete per sorted list; the target is read against it
 //   phases/<board>        the phase operations that the driver calls, called in-process in the
 //                         same order, each timed on its own (counters, in milliseconds)
 //   supplement_checks/<board>  only the USERS.SUP opens, reads and closes of the scan
@@ -24,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -157,6 +161,24 @@ std::vector<std::string> baselineArgs(const Board& board) {
   return args;
 }
 
+// What the floor adds: the supplement checks the run makes, and the sort commands' file work.
+std::vector<std::string> floorArgs(const Board& board, std::int64_t supplementChecks) {
+  const BoardShape& s = board.shape;
+  std::vector<std::string> args = baselineArgs(board);
+  if (supplementChecks > 0) {
+    args.push_back(
+        "c:BBS/USERS.SUP:" + std::to_string(s.supplementLength() * (s.caller() - 1) + 2) + ":" +
+        std::to_string(supplementChecks));
+  }
+  if (s.sorting) {
+    for (std::int64_t k = 1; k <= s.networks; ++k) {
+      const std::string name = std::to_string(k);
+      args.push_back("m:" + name + ".OUT:" + name + ".OBK");
+    }
+  }
+  return args;
+}
+
 class InDirectory {
  public:
   explicit InDirectory(const fs::path& directory) : previous_(fs::current_path()) {
@@ -226,6 +248,44 @@ void measureSupplementChecks(benchmark::State& state, const Board& board) {
   state.counters["checks"] = static_cast<double>(checks);
 }
 
+// The system file system, counting the opens of the files of one name.
+class CountingFileSystem final : public kelvanir::FileSystem {
+ public:
+  CountingFileSystem(kelvanir::FileSystem& inner, std::string_view name)
+      : inner_(inner), name_(name) {}
+  kelvanir::IoResult<std::unique_ptr<kelvanir::File>> open(std::string_view path,
+                                                           kelvanir::OpenWay way) override {
+    if (path.ends_with(name_)) ++opens_;
+    return inner_.open(path, way);
+  }
+  std::optional<std::uint64_t> fileSize(std::string_view path) override {
+    return inner_.fileSize(path);
+  }
+  kelvanir::ErrorKind rename(std::string_view from, std::string_view to) override {
+    return inner_.rename(from, to);
+  }
+  kelvanir::ErrorKind remove(std::string_view path) override { return inner_.remove(path); }
+  void protectInput(std::string_view path) override { inner_.protectInput(path); }
+  std::int64_t opens() const { return opens_; }
+
+ private:
+  kelvanir::FileSystem& inner_;
+  std::string name_;
+  std::int64_t opens_ = 0;
+};
+
+// How many supplement checks a run of the board makes: the scan itself, counting its opens
+// of USERS.SUP. It writes the list files as a run does.
+std::int64_t countSupplementChecks(const Board& board) {
+  const InDirectory inside(board.directory);
+  auto system = kelvanir::makeSystemFileSystem();
+  CountingFileSystem counting(*system, "USERS.SUP");
+  const kelvanir::Configuration configuration = kelvanir::loadConfiguration(counting);
+  const kelvanir::Caller caller = kelvanir::identifyCaller(counting, configuration.settings, false);
+  kelvanir::selectConferences(counting, configuration, caller, [](int) {});
+  return counting.opens();
+}
+
 std::string programOnPty() { return programPath(); }
 
 void printSummary(const std::vector<Board>& boards) {
@@ -235,28 +295,31 @@ void printSummary(const std::vector<Board>& boards) {
     if (found == r.end()) return -1.0;
     return (fastest ? found->second.minSeconds : found->second.seconds) * 1e3;
   };
-  std::printf("\nSummary: wall time per run in ms, mean and fastest; peak resident memory\n");
-  std::printf("%-8s %10s %10s %10s %10s %8s %8s %10s\n", "board", "program", "(fastest)",
-              "baseline", "(fastest)", "ratio", "(fast.)", "maxrss KiB");
+  std::printf(
+      "\nSummary: wall time per run in ms, mean and fastest; the program's ratio to the floor of "
+      "the specified work; peak resident memory\n");
+  std::printf("%-8s %9s %9s %9s %9s %9s %9s %7s %7s %10s\n", "board", "program", "(fastest)",
+              "baseline", "(fastest)", "floor", "(fastest)", "ratio", "(fast.)", "maxrss KiB");
   for (const Board& board : boards) {
     const std::string p = "program/" + board.name;
     const std::string b = "baseline/" + board.name;
-    if (!r.count(p) || !r.count(b)) continue;
-    std::printf("%-8s %10.2f %10.2f %10.2f %10.2f %8.2f %8.2f %10ld\n", board.name.c_str(),
-                ms(p, false), ms(p, true), ms(b, false), ms(b, true), ms(p, false) / ms(b, false),
-                ms(p, true) / ms(b, true), r[p].maxRssKiB);
+    const std::string f = "floor/" + board.name;
+    if (!r.count(p) || !r.count(b) || !r.count(f)) continue;
+    std::printf("%-8s %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %7.2f %7.2f %10ld\n", board.name.c_str(),
+                ms(p, false), ms(p, true), ms(b, false), ms(b, true), ms(f, false), ms(f, true),
+                ms(p, false) / ms(f, false), ms(p, true) / ms(f, true), r[p].maxRssKiB);
   }
   if (r.count("program/1000") && r.count("program/8000")) {
     std::printf("time at 8000 / time at 1000: %.2f, fastest runs %.2f (target at most 10)\n",
                 ms("program/8000", false) / ms("program/1000", false),
                 ms("program/8000", true) / ms("program/1000", true));
   }
-  if (r.count("program/large") && r.count("baseline/large")) {
+  if (r.count("program/large") && r.count("floor/large")) {
     std::printf(
-        "large board / baseline: %.2f, fastest runs %.2f (target at most 1.5); peak memory %.2f "
-        "MiB (target at most 8)\n",
-        ms("program/large", false) / ms("baseline/large", false),
-        ms("program/large", true) / ms("baseline/large", true),
+        "large board / floor: %.2f, fastest runs %.2f (target at most 1.5); peak memory %.2f "
+        "MiB (target at most 4)\n",
+        ms("program/large", false) / ms("floor/large", false),
+        ms("program/large", true) / ms("floor/large", true),
         static_cast<double>(r["program/large"].maxRssKiB) / 1024.0);
   }
   if (r.count("program_pty/large") && r.count("script_overhead") && r.count("program/large")) {
@@ -316,9 +379,11 @@ int main(int argc, char** argv) {
   large.sorting = true;
   boards.push_back({"large", large, boardRoot / "large"});
 
+  std::map<std::string, std::int64_t> supplementChecks;
   for (Board& board : boards) {
     kelvanir::bench::ensureBoard(board.directory, board.shape);
     board.directory = fs::absolute(board.directory);
+    supplementChecks[board.name] = countSupplementChecks(board);
     // One run first, so that the baseline knows the sizes of the outputs.
     const ChildRun first = runChild(board.directory, programArgs());
     if (!WIFEXITED(first.status) || WEXITSTATUS(first.status) != 0) {
@@ -340,6 +405,14 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(baseKey.c_str(),
                                  [baseKey, board, args](benchmark::State& state) {
                                    measureChild(state, baseKey, board.directory, args);
+                                 })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    const std::string floorKey = "floor/" + board.name;
+    const auto floor = floorArgs(board, supplementChecks[board.name]);
+    benchmark::RegisterBenchmark(floorKey.c_str(),
+                                 [floorKey, board, floor](benchmark::State& state) {
+                                   measureChild(state, floorKey, board.directory, floor);
                                  })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
