@@ -209,36 +209,73 @@ int openOutputDescriptor(const std::string& path, int& error) {
   return -1;
 }
 
+// A DOS path with its separators as the system's.
+std::string slashedPath(std::string_view dosPath) {
+  std::string slashed(dosPath);
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  return slashed;
+}
+
+// True when the lookup of `slashed` returns it unchanged whenever it exists as written: no
+// doubled separator, which the lookup would fold.
+bool lookupKeepsWhenPresent(const std::string& slashed) {
+  return !slashed.empty() && slashed.find("//") == std::string::npos;
+}
+
+struct OpenAttempt {
+  int fd = -1;
+  int granted = 0;  // the flags of the open that succeeded
+  int firstError = 0;
+};
+
+// Opens `path` for reading, or as a record file with the widest access granted (read-write,
+// write, read). `create` is O_CREAT, or 0 to open only an existing file.
+OpenAttempt openForReading(const std::string& path, OpenWay way, int create) {
+  OpenAttempt result;
+  const auto attempt = [&](int flags) {
+    if (result.fd >= 0) return;
+    result.fd = ::open(path.c_str(), flags | kOpenFlags, 0666);
+    if (result.fd >= 0) result.granted = flags;
+    if (result.fd < 0 && result.firstError == 0) result.firstError = errno;
+  };
+  if (way == OpenWay::recordFile) {
+    attempt(O_RDWR | create);
+    attempt(O_WRONLY | create);
+  }
+  attempt(O_RDONLY);
+  return result;
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   IoResult<std::unique_ptr<File>> open(std::string_view dosPath, OpenWay way) override {
-    const std::string path = systemPath(dosPath);
-    if (way == OpenWay::textOutput) return openOutput(dosPath, path);
-    int fd = -1;
-    int firstError = 0;
-    const auto attempt = [&](int flags) {
-      if (fd >= 0) return;
-      fd = ::open(path.c_str(), flags | kOpenFlags, 0666);
-      if (fd < 0 && firstError == 0) firstError = errno;
-    };
-    if (way == OpenWay::textInput || way == OpenWay::inspect) {
-      attempt(O_RDONLY);
-    } else {
-      attempt(O_RDWR | O_CREAT);
-      attempt(O_WRONLY | O_CREAT);
-      attempt(O_RDONLY);
+    if (way == OpenWay::textOutput) return openOutput(dosPath, systemPath(dosPath));
+    // A file that exists as written is the one the lookup finds, so the open as written comes
+    // first and the lookup only when it fails; USERS.SUP is opened for every supplement check.
+    // Only an existing file is opened so: a missing one is created under the lookup's name.
+    OpenAttempt opened;
+    const std::string slashed = slashedPath(dosPath);
+    if (lookupKeepsWhenPresent(slashed)) opened = openForReading(slashed, way, 0);
+    if (opened.fd < 0) {
+      const std::string path = systemPath(dosPath);
+      opened = openForReading(path, way, O_CREAT);
+      if (opened.fd < 0) return {nullptr, openFailure(opened.firstError, way, path)};
     }
-    if (fd < 0) return {nullptr, openFailure(firstError, way, path)};
-    // A directory opens for reading (USERS.SUP is opened for every supplement check); a text
-    // input must be a regular file, since a device or a FIFO may never end.
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
-        (way == OpenWay::textInput && !S_ISREG(info.st_mode))) {
-      ::close(fd);
-      return {nullptr, ErrorKind::pathFileAccessError};
+    // A record file opened for writing is no directory (the system refuses that), and it is
+    // only read with pread, which a device or a FIFO serves at once or refuses as unseekable,
+    // whether it waits or not. Anything opened for reading only is looked at: a directory
+    // opens so, and a text input must be a regular file, since a device or a FIFO may never
+    // end.
+    if ((opened.granted & O_ACCMODE) == O_RDONLY) {
+      struct stat info;
+      if (::fstat(opened.fd, &info) != 0 || S_ISDIR(info.st_mode) ||
+          (way == OpenWay::textInput && !S_ISREG(info.st_mode))) {
+        ::close(opened.fd);
+        return {nullptr, ErrorKind::pathFileAccessError};
+      }
+      if (!S_ISREG(info.st_mode)) useBlocking(opened.fd);  // a regular file never waits
     }
-    useBlocking(fd);
-    return {std::make_unique<PosixFile>(fd), ErrorKind::none};
+    return {std::make_unique<PosixFile>(opened.fd), ErrorKind::none};
   }
 
   std::optional<std::uint64_t> fileSize(std::string_view dosPath) override {
@@ -300,13 +337,10 @@ class PosixFileSystem final : public FileSystem {
 }  // namespace
 
 std::string systemPath(std::string_view dosPath) {
-  std::string slashed(dosPath);
-  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  const std::string slashed = slashedPath(dosPath);
   // A path that exists exactly as written is what the walk below would return, component by
-  // component, when no separator is doubled; one lstat instead of one per component.
-  if (!slashed.empty() && slashed.find("//") == std::string::npos && entryExists(slashed)) {
-    return slashed;
-  }
+  // component; one lstat instead of one per component.
+  if (lookupKeepsWhenPresent(slashed) && entryExists(slashed)) return slashed;
   std::string resolved;
   std::size_t start = 0;
   if (!slashed.empty() && slashed[0] == '/') {
