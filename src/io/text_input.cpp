@@ -2,8 +2,13 @@
 #include "io/text_input.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <span>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/run_error.h"
 #include "io/files.h"
@@ -14,7 +19,7 @@ namespace {
 constexpr std::uint8_t kNul = 0;
 constexpr std::uint8_t kLf = 10;
 constexpr std::uint8_t kCr = 13;
-constexpr std::uint8_t kEndOfData = 26;
+constexpr std::uint8_t kEndOfData = TextInput::kEndOfDataByte;
 
 constexpr std::array<bool, 256> kSpecialBytes = [] {
   std::array<bool, 256> special{};
@@ -22,24 +27,38 @@ constexpr std::array<bool, 256> kSpecialBytes = [] {
   return special;
 }();
 
-// The end of the run of ordinary bytes from `from`: eight bytes at a time while none of them is
-// special, then byte by byte. The caller log of a busy board is megabytes of such runs.
-std::size_t plainRunEnd(const std::uint8_t* data, std::size_t from, std::size_t end) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+// The first special byte at or after `from`, or `end`. Every special byte is below 32, so the
+// bytes are sifted for those below 32, sixteen (or eight) at a time, and only those are looked
+// at; the caller log of a busy board is megabytes of lines with no such byte but the line end.
+std::size_t nextSpecial(const std::uint8_t* data, std::size_t from, std::size_t end) {
+#if defined(__SSE2__)
+  const __m128i highestControl = _mm_set1_epi8(31);
+  while (end - from >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+    // A byte is at most 31 exactly when the smaller of it and 31 is itself.
+    auto controls = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes)));
+    for (; controls != 0; controls &= controls - 1) {
+      const std::size_t at = from + static_cast<std::size_t>(std::countr_zero(controls));
+      if (kSpecialBytes[data[at]]) return at;
+    }
+    from += 16;
+  }
+#else
+  constexpr std::uint64_t kThirtyTwos = 0x2020202020202020ull;
   constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-  // Nonzero when some byte of `word` equals `byte`.
-  const auto holds = [](std::uint64_t word, std::uint8_t byte) {
-    const std::uint64_t x = word ^ (kOnes * byte);
-    return (x - kOnes) & ~x & kHighs;
-  };
   while (end - from >= 8) {
     std::uint64_t word;
     std::memcpy(&word, data + from, sizeof word);
-    if ((holds(word, kNul) | holds(word, kLf) | holds(word, kCr) | holds(word, kEndOfData)) != 0) {
-      break;
+    // Nonzero exactly when some byte of the word is below 32.
+    if (((word - kThirtyTwos) & ~word & kHighs) != 0) {
+      for (std::size_t at = from; at < from + 8; ++at) {
+        if (kSpecialBytes[data[at]]) return at;
+      }
     }
     from += 8;
   }
+#endif
   while (from < end && !kSpecialBytes[data[from]]) ++from;
   return from;
 }
@@ -97,15 +116,10 @@ LineEnds TextInput::lineEnds() {
   return *lineEnds_;
 }
 
-bool TextInput::peekData(std::uint8_t& byte) {
+bool TextInput::peekSlowly(std::uint8_t& byte) {
   if (!lineEnds_) chooseLineEnds();
   if (position_ == end_ && !fill()) return false;
-  byte = buffer_[position_];
-  if (byte == kEndOfData) {
-    ended_ = true;
-    return false;
-  }
-  return true;
+  return peekData(byte);
 }
 
 bool TextInput::atEndOfText() {
@@ -130,14 +144,15 @@ void TextInput::readTextLine(Text& line) {
     }
     line.append(reinterpret_cast<const char*>(bytes), count);
   };
-  while (peekData(byte)) {
-    if (!kSpecialBytes[byte]) {
-      const std::size_t runEnd = plainRunEnd(buffer_.data(), position_ + 1, end_);
+  for (;;) {
+    const std::size_t runEnd = nextSpecial(buffer_.data(), position_, end_);
+    if (runEnd != position_) {
       append(&buffer_[position_], runEnd - position_);
       position_ = runEnd;
       afterLineLf = false;
-      continue;
     }
+    if (!peekData(byte)) return;
+    if (!kSpecialBytes[byte]) continue;  // a new block begins with ordinary bytes
     ++position_;
     if (byte == kNul) {
       afterLineLf = false;

@@ -27,6 +27,8 @@ enum class LineEnds {
 
 class TextInput {
  public:
+  static constexpr std::uint8_t kEndOfDataByte = 26;  // the data ends at the first of these
+
   // Read failures are raised at `readAt`.
   TextInput(std::unique_ptr<File> file, Location readAt, std::size_t blockSize = kDefaultReadBlock);
   TextInput(const TextInput&) = delete;
@@ -53,7 +55,15 @@ class TextInput {
 
  private:
   bool fill();
-  bool peekData(std::uint8_t& byte);
+  // The next byte of data, consumed by nobody; false at the end of the data.
+  bool peekData(std::uint8_t& byte) {
+    if (position_ == end_) return peekSlowly(byte);
+    byte = buffer_[position_];
+    if (byte != kEndOfDataByte) return true;
+    ended_ = true;
+    return false;
+  }
+  bool peekSlowly(std::uint8_t& byte);
   void chooseLineEnds();
 
   std::unique_ptr<File> file_;

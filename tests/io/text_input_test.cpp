@@ -132,6 +132,27 @@ TEST(TextInputTest, ReadBufferBoundariesChangeNothing) {
   }
 }
 
+// Lines are searched many bytes at a time for the bytes that matter; each of them, and bytes
+// that look alike (other controls, bytes above 127), at every place of a long line.
+TEST(TextInputTest, EachByteAtEachPlaceOfALine) {
+  constexpr std::size_t kLength = 40;
+  for (std::size_t at = 0; at < kLength; ++at) {
+    SCOPED_TRACE(at);
+    const std::string before(at + 1, 'x');
+    const std::string after(kLength - at, 'y');
+    const auto lines = [&](char byte) {
+      return readAllLines(before + byte + after + "\r\n", kDefaultReadBlock);
+    };
+    EXPECT_EQ(lines('\0'), (Lines{before + after}));
+    EXPECT_EQ(lines('\r'), (Lines{before, after}));
+    EXPECT_EQ(lines('\x1A'), (Lines{before}));
+    EXPECT_EQ(lines('\n'), (Lines{before + '\n' + after}));
+    for (const char same : {'\t', '\x1B', '\x1F', ' ', '\x80', '\xFF'}) {
+      EXPECT_EQ(lines(same), (Lines{before + same + after}));
+    }
+  }
+}
+
 TEST(TextInputTest, LongLines) {
   for (const std::size_t length : {255u, 256u, 1000u, 4464u, 32767u}) {
     SCOPED_TRACE(length);
