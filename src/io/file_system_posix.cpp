@@ -37,11 +37,39 @@ struct DirectoryCloser {
 };
 using DirectoryHandle = std::unique_ptr<DIR, DirectoryCloser>;
 
+std::string joinPath(const std::string& directory, const std::string& name) {
+  return directory.empty() || directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A name with this many letters or fewer is looked up by trying each way of writing it (at most
+// 16), which is cheaper than reading a directory; the list files and their backups have three.
+constexpr std::size_t kMaxLettersTriedByName = 4;
+
 // The entry of `directory` that `component` names when no entry matches it exactly: the one in
 // capitals, else the first in byte order. The matches differ only in the case of a to z, and a
 // capital sorts before its small letter, so the name in capitals is always the first in byte
-// order.
+// order; so are the ways of writing the name taken with the first letter changing slowest and
+// capitals first, and the first of them that exists is the entry.
 std::optional<std::string> findByCase(const std::string& directory, const std::string& component) {
+  std::vector<std::size_t> letters;
+  for (std::size_t i = 0; i < component.size(); ++i) {
+    if (isLetter(component[i])) letters.push_back(i);
+  }
+  if (letters.size() <= kMaxLettersTriedByName) {
+    std::string name = component;
+    for (std::size_t small = 0; small < (std::size_t{1} << letters.size()); ++small) {
+      for (std::size_t j = 0; j < letters.size(); ++j) {
+        const char c = name[letters[j]];
+        const bool wantSmall = ((small >> (letters.size() - 1 - j)) & 1) != 0;
+        const char upper = c >= 'a' ? static_cast<char>(c - 'a' + 'A') : c;
+        name[letters[j]] = wantSmall ? static_cast<char>(upper - 'A' + 'a') : upper;
+      }
+      if (name != component && entryExists(joinPath(directory, name))) return name;
+    }
+    return std::nullopt;
+  }
   const DirectoryHandle dir(::opendir(directory.empty() ? "." : directory.c_str()));
   if (!dir) return std::nullopt;
   std::vector<std::string> matches;
@@ -222,6 +250,14 @@ bool lookupKeepsWhenPresent(const std::string& slashed) {
   return !slashed.empty() && slashed.find("//") == std::string::npos;
 }
 
+// A DOS path as the lookup resolves it, and whether an entry of that name was there.
+struct ResolvedPath {
+  std::string path;
+  bool exists = false;
+};
+
+ResolvedPath resolvePath(std::string_view dosPath);
+
 struct OpenAttempt {
   int fd = -1;
   int granted = 0;  // the flags of the open that succeeded
@@ -278,23 +314,35 @@ class PosixFileSystem final : public FileSystem {
     return {std::make_unique<PosixFile>(opened.fd), ErrorKind::none};
   }
 
+  // Each of these tries the path as written first where that cannot differ from the lookup:
+  // an entry that exists as written is the one the lookup finds.
   std::optional<std::uint64_t> fileSize(std::string_view dosPath) override {
     struct stat info;
-    const std::string path = systemPath(dosPath);
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    const std::string slashed = slashedPath(dosPath);
+    const bool triedAsWritten = lookupKeepsWhenPresent(slashed);
+    if (!triedAsWritten || ::stat(slashed.c_str(), &info) != 0) {
+      const ResolvedPath resolved = resolvePath(dosPath);
+      if (!resolved.exists || (triedAsWritten && resolved.path == slashed) ||
+          ::stat(resolved.path.c_str(), &info) != 0) {
+        return std::nullopt;
+      }
+    }
+    if (!S_ISREG(info.st_mode)) return std::nullopt;
     return static_cast<std::uint64_t>(info.st_size);
   }
 
   ErrorKind rename(std::string_view from, std::string_view to) override {
-    const std::string source = systemPath(from);
-    const std::string target = systemPath(to);
-    if (!entryExists(source)) return ErrorKind::fileNotFound;
-    if (entryExists(target)) return ErrorKind::pathFileAccessError;
-    if (std::rename(source.c_str(), target.c_str()) != 0) return commonFailure(errno);
+    const ResolvedPath source = resolvePath(from);
+    if (!source.exists) return ErrorKind::fileNotFound;
+    const ResolvedPath target = resolvePath(to);
+    if (target.exists) return ErrorKind::pathFileAccessError;
+    if (std::rename(source.path.c_str(), target.path.c_str()) != 0) return commonFailure(errno);
     return ErrorKind::none;
   }
 
   ErrorKind remove(std::string_view dosPath) override {
+    const std::string slashed = slashedPath(dosPath);
+    if (lookupKeepsWhenPresent(slashed) && ::unlink(slashed.c_str()) == 0) return ErrorKind::none;
     const std::string path = systemPath(dosPath);
     if (::unlink(path.c_str()) != 0) {
       return errno == ENOENT ? ErrorKind::fileNotFound : commonFailure(errno);
@@ -336,18 +384,23 @@ class PosixFileSystem final : public FileSystem {
 
 }  // namespace
 
-std::string systemPath(std::string_view dosPath) {
+namespace {
+
+ResolvedPath resolvePath(std::string_view dosPath) {
   const std::string slashed = slashedPath(dosPath);
   // A path that exists exactly as written is what the walk below would return, component by
   // component; one lstat instead of one per component.
-  if (lookupKeepsWhenPresent(slashed) && entryExists(slashed)) return slashed;
-  std::string resolved;
+  const bool triedAsWritten = lookupKeepsWhenPresent(slashed);
+  if (triedAsWritten && entryExists(slashed)) return {slashed, true};
+  ResolvedPath result;
+  std::string& resolved = result.path;
   std::size_t start = 0;
   if (!slashed.empty() && slashed[0] == '/') {
     resolved.push_back('/');
     start = 1;
   }
   bool lookUp = true;  // false once a directory part is missing: the rest cannot match anything
+  bool lastLookedUp = false;
   while (start <= slashed.size()) {
     const std::size_t slash = slashed.find('/', start);
     const bool last = slash == std::string::npos;
@@ -355,17 +408,23 @@ std::string systemPath(std::string_view dosPath) {
     const std::string directory = resolved;
     std::string chosen = component;
     if (lookUp && !component.empty() && component != "." && component != "..") {
-      const std::string exact = directory.empty() || directory.back() == '/'
-                                    ? directory + component
-                                    : directory + "/" + component;
-      if (!entryExists(exact)) {
+      const std::string exact = joinPath(directory, component);
+      // The whole path as written is known to be missing.
+      const bool knownMissing = last && triedAsWritten && exact == slashed;
+      bool found = !knownMissing && entryExists(exact);
+      if (!found) {
         if (auto match = findByCase(directory, component)) {
           chosen = *match;
+          found = true;
         } else if (last) {
           chosen = capitals(component);
         } else {
           lookUp = false;
         }
+      }
+      if (last) {
+        lastLookedUp = true;
+        result.exists = found;
       }
     }
     if (!resolved.empty() && resolved.back() != '/') resolved.push_back('/');
@@ -377,8 +436,14 @@ std::string systemPath(std::string_view dosPath) {
       break;
     }
   }
-  return resolved;
+  // A path that ends in a separator, "." or "..", or lies in a missing directory.
+  if (!lastLookedUp) result.exists = entryExists(resolved);
+  return result;
 }
+
+}  // namespace
+
+std::string systemPath(std::string_view dosPath) { return resolvePath(dosPath).path; }
 
 PathFacts inspectPath(std::string_view dosPath) {
   PathFacts facts;

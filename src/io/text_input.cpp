@@ -76,13 +76,18 @@ const std::uint8_t* firstCrOrEnd(std::span<const std::uint8_t> bytes) {
 TextInput::TextInput(std::unique_ptr<File> file, Location readAt, std::size_t blockSize)
     : file_(std::move(file)), readAt_(readAt), buffer_(blockSize == 0 ? 1 : blockSize) {}
 
+// A block read short is the file's last: a file reads fewer bytes than asked only at its end.
 bool TextInput::fill() {
-  if (ended_) return false;
+  if (ended_ || lastBlockRead_) {
+    ended_ = true;
+    return false;
+  }
   const auto read = file_->readAt(fileOffset_, buffer_);
   raiseIfFailed(read.failure, readAt_);
   fileOffset_ += read.value;
   position_ = 0;
   end_ = read.value;
+  lastBlockRead_ = end_ < buffer_.size();
   if (end_ == 0) ended_ = true;
   return end_ > 0;
 }
@@ -97,16 +102,16 @@ void TextInput::chooseLineEnds() {
     return;
   }
   lineEnds_ = LineEnds::lf;
-  if (ended_) return;
+  if (ended_ || lastBlockRead_) return;
   std::vector<std::uint8_t> ahead(buffer_.size());
   for (std::uint64_t offset = fileOffset_;;) {
     const auto read = file_->readAt(offset, ahead);
     raiseIfFailed(read.failure, readAt_);
-    if (read.value == 0) return;
     if (const auto* found = firstCrOrEnd(std::span(ahead.data(), read.value))) {
       if (*found == kCr) lineEnds_ = LineEnds::crLf;
       return;
     }
+    if (read.value < ahead.size()) return;
     offset += read.value;
   }
 }

@@ -73,6 +73,7 @@ class TextInput {
   std::size_t end_ = 0;
   std::uint64_t fileOffset_ = 0;
   bool ended_ = false;
+  bool lastBlockRead_ = false;
   std::optional<LineEnds> lineEnds_;
 };
 

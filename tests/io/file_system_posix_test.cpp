@@ -26,6 +26,9 @@ TEST(SystemPathTest, LooksUpEachComponentWithoutRegardToCase) {
   writeFile("Both/users.sup", "lower");
   writeFile("Many/Farea.dat", "F");
   writeFile("Many/fArea.dat", "f");
+  for (const char* name : {"1.dat", "1.Dat", "2.bak", "3.BAK", "3.bak", "aBcD", "abcD"}) {
+    writeFile(std::string("Few/") + name, name);
+  }
   const struct {
     const char* dosPath;
     const char* expected;
@@ -40,6 +43,12 @@ TEST(SystemPathTest, LooksUpEachComponentWithoutRegardToCase) {
       {"many\\FAREA.DAT", "Many/Farea.dat"},    // else the first in byte order
       {"nodir\\users.dat", "nodir/users.dat"},  // a missing directory stays as given
       {".\\users.dat", "./users.dat"},
+      // Names of four letters or fewer: the same choice, found without reading the directory.
+      {"few\\1.DAT", "Few/1.Dat"},  // several by case, none in capitals: the first in byte order
+      {"few\\2.BAK", "Few/2.bak"},
+      {"FEW\\3.Bak", "Few/3.BAK"},  // several by case: the upper-cased name
+      {"few\\4.BAK", "Few/4.BAK"},  // missing
+      {"few\\abcd", "Few/aBcD"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.dosPath);
@@ -60,6 +69,31 @@ TEST(SystemPathTest, OpeningFindsLowerCaseFilesAndCreatesUpperCaseOnes) {
   EXPECT_EQ(readFile("bbs/users.dat"), std::string(256, 'x'));
   EXPECT_FALSE(fileExists("bbs/USERS.DAT"));
   EXPECT_TRUE(fileExists("bbs/USERS.SUP"));
+}
+
+// The operations of the sort commands look names up like every open.
+TEST(PosixFileSystemTest, SizeRenameAndRemoveFindNamesByCase) {
+  TempDir dir;
+  writeFile("Lists/1.dat", "one");
+  writeFile("Lists/2.DAT", "two");
+  writeFile("Lists/2.bak", "old");
+  std::filesystem::create_directory("Lists/Sub");
+  auto fs = makeSystemFileSystem();
+  EXPECT_EQ(fs->fileSize("lists\\1.DAT"), 3u);
+  EXPECT_EQ(fs->fileSize("lists\\1.BAK"), std::nullopt);
+  EXPECT_EQ(fs->fileSize("lists\\SUB"), std::nullopt);  // not a file
+  EXPECT_EQ(fs->fileSize("lists\\SUB\\"), std::nullopt);
+  EXPECT_EQ(fs->rename("lists\\9.DAT", "lists\\9.BAK"), ErrorKind::fileNotFound);
+  EXPECT_EQ(fs->rename("lists\\2.DAT", "lists\\2.BAK"), ErrorKind::pathFileAccessError);
+  EXPECT_EQ(fs->rename("lists\\1.DAT", "lists\\1.BAK"), ErrorKind::none);
+  EXPECT_EQ(readFile("Lists/1.BAK"), "one");
+  EXPECT_FALSE(fileExists("Lists/1.dat"));
+  EXPECT_EQ(fs->rename("lists\\sub\\", "lists\\Other\\"), ErrorKind::none);
+  EXPECT_TRUE(std::filesystem::is_directory("Lists/Other"));
+  EXPECT_EQ(fs->remove("LISTS\\2.BAK"), ErrorKind::none);
+  EXPECT_FALSE(fileExists("Lists/2.bak"));
+  EXPECT_EQ(fs->remove("LISTS\\2.BAK"), ErrorKind::fileNotFound);
+  EXPECT_EQ(readFile("Lists/2.DAT"), "two");
 }
 
 TEST(PosixFileSystemTest, FullDiskIsDiskFull) {
