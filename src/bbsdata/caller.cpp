@@ -53,11 +53,12 @@ Caller identifyCaller(FileSystem& fs, const Settings& settings, bool localMode,
   // would be shown the first user's (the sysop's) list.
   const std::int64_t userCount = callerName.empty() ? 0 : users.countRecords();
   for (std::int64_t n = 1; n <= userCount; ++n) {
-    const UserRecord user = readUserRecord(users.readRecord(n));
+    const std::span<const std::uint8_t> record = users.readRecord(n);
+    const UserNames user = viewUserNames(record);
     const bool inName = findText(user.name, callerName) > 0;
     if (inName || findText(user.secondName, callerName) > 0) {
       caller.recordNumber = n;
-      caller.security = user.security;
+      caller.security = readUserRecord(record).security;
       if (facts != nullptr) facts->matchedField = inName ? 1 : 2;
       break;
     }

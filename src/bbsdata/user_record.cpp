@@ -9,14 +9,24 @@ constexpr std::size_t kNameWidth = 31;
 constexpr std::size_t kSecurityOffset = 133;
 constexpr std::size_t kSecondNameOffset = 200;
 
+std::string_view fieldBytes(std::span<const std::uint8_t> field) {
+  return {reinterpret_cast<const char*>(field.data()), field.size()};
+}
+
 }  // namespace
 
 UserRecord readUserRecord(std::span<const std::uint8_t> record) {
+  const UserNames names = viewUserNames(record);
   UserRecord user;
-  user.name = fieldText(record.subspan(kNameOffset, kNameWidth));
+  user.name = names.name;
   user.security = readInt16At(record, kSecurityOffset);
-  user.secondName = fieldText(record.subspan(kSecondNameOffset, kNameWidth));
+  user.secondName = names.secondName;
   return user;
+}
+
+UserNames viewUserNames(std::span<const std::uint8_t> record) {
+  return {fieldBytes(record.subspan(kNameOffset, kNameWidth)),
+          fieldBytes(record.subspan(kSecondNameOffset, kNameWidth))};
 }
 
 }  // namespace kelvanir

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "base/text.h"
 
@@ -19,5 +20,13 @@ struct UserRecord {
 
 // Decodes a whole 256-byte record.
 UserRecord readUserRecord(std::span<const std::uint8_t> record);
+
+// Both names of a record as views of its bytes, valid as long as those are: the caller search
+// looks at every record of a board's USERS.DAT.
+struct UserNames {
+  std::string_view name;
+  std::string_view secondName;
+};
+UserNames viewUserNames(std::span<const std::uint8_t> record);
 
 }  // namespace kelvanir
