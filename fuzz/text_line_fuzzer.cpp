@@ -24,17 +24,15 @@ struct Reading {
   kelvanir::LineEnds lineEnds = kelvanir::LineEnds::crLf;
 };
 
-// `reuse`: every line is read into the same text, as the caller log is read.
-Reading readAll(std::string_view bytes, std::size_t blockSize, bool reuse) {
+// `viewed`: every line is read as a view, as the caller log is read.
+Reading readAll(std::string_view bytes, std::size_t blockSize, bool viewed) {
   Reading reading;
-  kelvanir::Text line;
   kelvanir::TextInput input(std::make_unique<kelvanir::fuzzing::MemoryFile>(bytes),
                             kelvanir::Location::readConfiguration, blockSize);
   try {
     while (!input.atEndOfText()) {
-      if (reuse) {
-        input.readTextLine(line);
-        reading.lines.push_back(line);
+      if (viewed) {
+        reading.lines.emplace_back(input.readTextLineView());
       } else {
         reading.lines.push_back(input.readTextLine());
       }

@@ -13,10 +13,9 @@ Text findCallerName(FileSystem& fs, const Settings& settings, CallerFacts* facts
                                 Location::readCallerLog);
   if (facts != nullptr) facts->logLineEnds = log.lineEnds();
   Text callerName;
-  Text line;
   std::int64_t lineNumber = 0;
   while (!log.atEndOfText()) {
-    log.readTextLine(line);
+    const std::string_view line = log.readTextLineView();
     ++lineNumber;
     const std::int64_t p = findText(line, "logged on");
     // A line that begins with "logged on" names nobody, like one that begins with a blank

@@ -138,6 +138,31 @@ Text TextInput::readTextLine() {
   return line;
 }
 
+std::string_view TextInput::readTextLineView() {
+  // A line that ends within the block, at a line end or at byte 26, with no NUL in it.
+  if (position_ < end_) {
+    const std::size_t runEnd = nextSpecial(buffer_.data(), position_, end_);
+    if (runEnd < end_ && runEnd - position_ <= static_cast<std::size_t>(kMaxTextLength)) {
+      const std::string_view line(reinterpret_cast<const char*>(&buffer_[position_]),
+                                  runEnd - position_);
+      const std::uint8_t byte = buffer_[runEnd];
+      if (byte == kEndOfData && runEnd != position_) {
+        position_ = runEnd;
+        ended_ = true;
+        return line;
+      }
+      const bool lfEnds = *lineEnds_ == LineEnds::lf;
+      if (byte == (lfEnds ? kLf : kCr) && (lfEnds || runEnd + 1 < end_)) {
+        position_ = runEnd + 1;
+        if (!lfEnds && buffer_[position_] == kLf) ++position_;
+        return line;
+      }
+    }
+  }
+  readTextLine(line_);
+  return line_;
+}
+
 void TextInput::readTextLine(Text& line) {
   std::uint8_t byte;
   if (!peekData(byte)) throw RunError(ErrorKind::inputPastEndOfFile, readAt_);

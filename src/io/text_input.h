@@ -40,9 +40,9 @@ class TextInput {
   // The next line. Raises "Input past end of file" when no data is left, and "Out of string
   // space" when the line would grow beyond 32,767 bytes.
   Text readTextLine();
-  // The same into `line`, whose storage is reused: a caller log is read line by line whole.
-  // On a failure `line` holds nothing useful.
-  void readTextLine(Text& line);
+  // The same as a view, valid until the next read or close: a caller log is read line by line
+  // whole, and a line that lies within the read block needs no copy.
+  std::string_view readTextLineView();
 
   // True exactly when no byte of data is left; consumes nothing.
   bool atEndOfText();
@@ -54,6 +54,7 @@ class TextInput {
   void close();
 
  private:
+  void readTextLine(Text& line);
   bool fill();
   // The next byte of data, consumed by nobody; false at the end of the data.
   bool peekData(std::uint8_t& byte) {
@@ -75,6 +76,7 @@ class TextInput {
   bool ended_ = false;
   bool lastBlockRead_ = false;
   std::optional<LineEnds> lineEnds_;
+  Text line_;  // the line of the last view, when it had to be copied
 };
 
 // Opens `path` for reading; a missing file is "File not found", raised at `openAt`.

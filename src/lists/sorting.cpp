@@ -10,7 +10,7 @@ namespace kelvanir {
 namespace {
 
 // A 64-bit hash of one line: FNV-1a, then a final mix so that similar lines spread apart.
-std::uint64_t lineHash(const Text& line) {
+std::uint64_t lineHash(std::string_view line) {
   std::uint64_t h = 0xCBF29CE484222325ull;
   for (const char c : line) {
     h ^= static_cast<unsigned char>(c);
@@ -32,10 +32,8 @@ std::optional<LineDigest> digestLines(FileSystem& fs, const Text& path) {
   try {
     TextInput in = openTextInput(fs, path, Location::startInterpreter, Location::startInterpreter);
     LineDigest digest;
-    Text line;
     while (!in.atEndOfText()) {
-      in.readTextLine(line);
-      const std::uint64_t h = lineHash(line);
+      const std::uint64_t h = lineHash(in.readTextLineView());
       ++digest.count;
       digest.sum += h;
       digest.exclusiveOr ^= h;

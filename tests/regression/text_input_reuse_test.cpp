@@ -1,5 +1,6 @@
-// Reading lines into one reused text gives exactly the lines read one by one: a shorter line
-// after a longer one keeps none of its bytes, and the end and the string limit fail alike.
+// Reading lines as views gives exactly the lines read one by one, whether a line lies within
+// the read block or not: a shorter line after a longer one keeps none of its bytes, and the end
+// and the string limit fail alike.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,7 +22,7 @@ TextInput openInput(FileSystem& fs, std::size_t blockSize) {
   return TextInput(std::move(opened.value), Location::readCallerLog, blockSize);
 }
 
-TEST(TextInputReuseRegressionTest, ReusedLineMatchesLinesReadOneByOne) {
+TEST(TextInputReuseRegressionTest, ViewedLinesMatchLinesReadOneByOne) {
   TempDir dir;
   constexpr char kLog[] = "MARY JONES logged on at 10:45\r\nab\r\n\r\nx\ny\r\rlong\0er line\r\n";
   const std::string bytes =
@@ -31,32 +32,32 @@ TEST(TextInputReuseRegressionTest, ReusedLineMatchesLinesReadOneByOne) {
   for (const std::size_t blockSize : {1, 2, 3, 7, 8, 9, 64, 65536}) {
     SCOPED_TRACE(blockSize);
     TextInput byValue = openInput(*fs, blockSize);
-    TextInput reused = openInput(*fs, blockSize);
+    TextInput viewed = openInput(*fs, blockSize);
     std::vector<std::string> expected;
     std::vector<std::string> got;
-    Text line = "stale bytes from before";
     while (!byValue.atEndOfText()) expected.push_back(byValue.readTextLine());
-    while (!reused.atEndOfText()) {
-      reused.readTextLine(line);
-      got.push_back(line);
-    }
+    while (!viewed.atEndOfText()) got.emplace_back(viewed.readTextLineView());
     EXPECT_EQ(got, expected);
     ASSERT_EQ(expected.size(), 7u);
     EXPECT_EQ(expected[5], "longer line");
-    EXPECT_RUN_ERROR(reused.readTextLine(line), ErrorKind::inputPastEndOfFile,
+    EXPECT_RUN_ERROR(viewed.readTextLineView(), ErrorKind::inputPastEndOfFile,
                      Location::readCallerLog);
   }
 }
 
-TEST(TextInputReuseRegressionTest, ReusedLineOverTheLimitIsOutOfStringSpace) {
+TEST(TextInputReuseRegressionTest, ViewedLineOverTheLimitIsOutOfStringSpace) {
   TempDir dir;
-  writeFile("IN.TXT", "short\r\n" + std::string(32768, 'x') + "\r\n");
+  const std::string atLimit(32767, 'y');
+  writeFile("IN.TXT", "short\r\n" + atLimit + "\r\n" + std::string(32768, 'x') + "\r\n");
   auto fs = makeSystemFileSystem();
-  TextInput input = openInput(*fs, 4096);
-  Text line;
-  input.readTextLine(line);
-  EXPECT_EQ(line, "short");
-  EXPECT_RUN_ERROR(input.readTextLine(line), ErrorKind::outOfStringSpace, Location::readCallerLog);
+  for (const std::size_t blockSize : {4096, 65536, 131072}) {
+    SCOPED_TRACE(blockSize);
+    TextInput input = openInput(*fs, blockSize);
+    EXPECT_EQ(input.readTextLineView(), "short");
+    EXPECT_EQ(input.readTextLineView(), atLimit);
+    EXPECT_RUN_ERROR(input.readTextLineView(), ErrorKind::outOfStringSpace,
+                     Location::readCallerLog);
+  }
 }
 
 }  // namespace
