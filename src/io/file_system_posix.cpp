@@ -366,12 +366,7 @@ class PosixFileSystem final : public FileSystem {
     struct stat info;
     if (::fstat(fd, &info) != 0) return {nullptr, commonFailure(errno)};
     const FileIdentity identity = identityOf(info);
-    const auto identify = [](std::string_view dosInput) -> std::optional<FileIdentity> {
-      struct stat input;
-      if (::stat(systemPath(dosInput).c_str(), &input) != 0) return std::nullopt;
-      return identityOf(input);
-    };
-    if (protected_.refuses(dosPath, identity, identify)) {
+    if (protected_.refuses(dosPath, identity, identifyFile)) {
       return {nullptr, ErrorKind::pathFileAccessError};
     }
     if (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) return {nullptr, commonFailure(errno)};
@@ -459,8 +454,14 @@ PathFacts inspectPath(std::string_view dosPath) {
   return facts;
 }
 
+// Every output is compared with every input and earlier output, so a file that is there as
+// written (which is the file the lookup finds) is identified without the lookup.
 std::optional<FileIdentity> identifyFile(std::string_view dosPath) {
   struct stat info;
+  const std::string slashed = slashedPath(dosPath);
+  if (lookupKeepsWhenPresent(slashed) && ::stat(slashed.c_str(), &info) == 0) {
+    return identityOf(info);
+  }
   if (::stat(systemPath(dosPath).c_str(), &info) != 0) return std::nullopt;
   return identityOf(info);
 }
