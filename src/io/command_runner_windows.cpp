@@ -1,7 +1,10 @@
 // Starting an outside command interpreter on Windows: the command line "COMSPEC /C command",
-// with the standard handles, the environment and the current directory of the program.
+// with the standard handles, the environment and the current directory of the program, in a
+// job object, so that a command that does not end can be ended with every process it started.
 #include <windows.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 
 #include "base/run_error.h"
@@ -25,9 +28,27 @@ void makeInheritable(HANDLE handle) {
   }
 }
 
+// The job of the command running now, null when none runs; a console control handler reads it.
+std::atomic<HANDLE> runningJob{nullptr};
+
+// A job whose processes all end when its last handle is closed, so that a command never
+// outlives the program, however the program ends.
+HANDLE makeJob() {
+  const HANDLE job = ::CreateJobObjectA(nullptr, nullptr);
+  if (job == nullptr) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+  return job;
+}
+
 class WindowsInterpreter final : public CommandRunner {
  public:
-  explicit WindowsInterpreter(std::string program) : program_(std::move(program)) {}
+  WindowsInterpreter(std::string program, std::chrono::milliseconds timeLimit)
+      : program_(std::move(program)), timeLimit_(timeLimit), job_(makeJob()) {}
+  ~WindowsInterpreter() override {
+    if (job_ != nullptr) ::CloseHandle(job_);
+  }
 
   void run(std::string_view command) override {
     std::string commandLine = programWord(systemPath(program_)) + " /C " + std::string(command);
@@ -41,27 +62,49 @@ class WindowsInterpreter final : public CommandRunner {
     makeInheritable(startup.hStdOutput);
     makeInheritable(startup.hStdError);
     PROCESS_INFORMATION child{};
-    if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                          &startup, &child)) {
+    // Started suspended, so that it is in the job before it can start anything itself.
+    if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                          nullptr, nullptr, &startup, &child)) {
       const DWORD error = ::GetLastError();
       throw RunError(error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY
                          ? ErrorKind::outOfMemory
                          : ErrorKind::illegalFunctionCall,
                      Location::startInterpreter);
     }
+    // Without a job (a system that refuses one) the interpreter alone can be ended.
+    const bool inJob = job_ != nullptr && ::AssignProcessToJobObject(job_, child.hProcess);
+    if (inJob) runningJob.store(job_);
+    ::ResumeThread(child.hThread);
     ::CloseHandle(child.hThread);
-    ::WaitForSingleObject(child.hProcess, INFINITE);
+    const auto limit = static_cast<DWORD>(timeLimit_.count());
+    if (::WaitForSingleObject(child.hProcess, limit) == WAIT_TIMEOUT) {
+      if (inJob) {
+        ::TerminateJobObject(job_, 1);
+      } else {
+        ::TerminateProcess(child.hProcess, 1);
+      }
+      ::WaitForSingleObject(child.hProcess, INFINITE);
+    }
+    runningJob.store(nullptr);
     ::CloseHandle(child.hProcess);
   }
 
  private:
   std::string program_;
+  std::chrono::milliseconds timeLimit_;
+  HANDLE job_;
 };
 
 }  // namespace
 
-std::unique_ptr<CommandRunner> makeOutsideInterpreter(std::string program) {
-  return std::make_unique<WindowsInterpreter>(std::move(program));
+void endRunningCommand() noexcept {
+  const HANDLE job = runningJob.load();
+  if (job != nullptr) ::TerminateJobObject(job, 1);
+}
+
+std::unique_ptr<CommandRunner> makeOutsideInterpreter(std::string program,
+                                                      std::chrono::milliseconds timeLimit) {
+  return std::make_unique<WindowsInterpreter>(std::move(program), timeLimit);
 }
 
 }  // namespace kelvanir

@@ -1,6 +1,7 @@
 // The real platform objects; each platform's *_posix.cpp or *_windows.cpp defines them.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,7 +42,12 @@ ErrorKind probeOpenForWriting(std::string_view dosPath, OpenWay way);
 std::optional<FileIdentity> identifyFile(std::string_view dosPath);
 
 // An outside command interpreter: `program` is started with "/C" and the command, inherits
-// the environment, the current directory and the console, and is waited for.
-std::unique_ptr<CommandRunner> makeOutsideInterpreter(std::string program);
+// the environment, the current directory and the console, and is waited for, at most
+// `timeLimit` (tests give a shorter one). A command still running then is ended with every
+// process it started: on POSIX the interpreter runs in a process group of its own, which is
+// sent SIGTERM and, a second later, SIGKILL; on Windows it runs in a job object, which is
+// terminated. Such a command fails like any other: the checks of the sort phase keep the list.
+std::unique_ptr<CommandRunner> makeOutsideInterpreter(
+    std::string program, std::chrono::milliseconds timeLimit = kCommandTimeLimit);
 
 }  // namespace kelvanir

@@ -12,11 +12,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/records.h"
@@ -36,6 +39,9 @@ struct Limits {
   std::optional<rlim_t> openFiles;
   std::optional<rlim_t> fileSize;
   bool unprivileged = false;
+  std::string comspec;  // the environment's COMSPEC, when not empty
+  // A run still going then is killed and fails its case.
+  std::chrono::milliseconds deadline = kChildDeadline;
 };
 
 Limits openFiles(rlim_t count) {
@@ -116,12 +122,14 @@ ProgramRun runLimited(const fs::path& directory, const Limits& limits) {
       if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(126);
     }
     char* const argv[] = {const_cast<char*>(programText.c_str()), nullptr};
-    char* const envp[] = {pathVariable.data(), nullptr};
+    std::string comspecVariable = "COMSPEC=" + limits.comspec;
+    char* const envp[] = {pathVariable.data(),
+                          limits.comspec.empty() ? nullptr : comspecVariable.data(), nullptr};
     ::execve(argv[0], argv, envp);
     ::_exit(127);
   }
   ProgramRun run;
-  run.exitStatus = waitForChild(child);
+  run.exitStatus = waitForChild(child, limits.deadline);
   run.standardOutput = readFile(outPath);
   run.standardError = readFile(errPath);
   fs::remove(outPath);
@@ -140,6 +148,7 @@ const std::string kGeneralLine =
 struct Board {
   std::string userDir, dataDir, logDir, screenDir;
   int networks = 1;
+  std::string sortFlag = "0";
 };
 
 // A board whose one directory setting `field` is `dir`; the others are the current directory.
@@ -167,7 +176,7 @@ void writeBoard(const fs::path& dir, const Board& board) {
                                     board.screenDir,
                                     "",
                                     "",
-                                    "0",
+                                    board.sortFlag,
                                     "",
                                     "",
                                     "",
@@ -488,6 +497,41 @@ TEST(FaultMatrixTest, TextInputsThatAreNotRegularFiles) {
        "\r\nPath/File access error in module KLV      at address 1C4A:0518\r\n",
        {{"MSGALL.BBS", ""}}},
   });
+}
+
+// An interpreter whose SORT never ends, with a child of its own: the program waits the full
+// minute, ends both, puts the list back and goes on to the screen.
+TEST(FaultMatrixTest, AnInterpreterThatNeverEnds) {
+  TempDir side;
+  const fs::path childPid = side.path() / "child.pid";
+  const fs::path interpreter = side.path() / "interpreter.sh";
+  writeFile(interpreter,
+            "#!/bin/sh\nset -- $2\ncase \"$1\" in\nRENAME) mv -- \"$2\" \"$3\" ;;\n"
+            "SORT) sleep 1000 & echo $! >" +
+                childPid.string() + "; sleep 1000 ;;\nDEL) rm -f -- \"$2\" ;;\nesac\n");
+  fs::permissions(interpreter, fs::perms::all);
+  Board board;
+  board.sortFlag = "1";
+  Limits limits;
+  limits.comspec = interpreter.string();
+  limits.deadline = std::chrono::seconds(90);
+  runFaultCases({{"SORT sleeps for ever",
+                  board,
+                  nullptr,
+                  limits,
+                  "",
+                  {{"1.DAT", kChatterLine + kGeneralLine}, {"MSGALL.BBS", kAnyContent}}}});
+  ASSERT_TRUE(fileExists(childPid));
+  const auto pid = static_cast<pid_t>(std::stoi(readFile(childPid)));
+  bool gone = false;
+  for (int i = 0; i < 200 && !gone; ++i) {
+    // Ended, once init has reaped it (or it waits as a zombie).
+    std::string state;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    gone = !std::getline(stat, state) || state.find(") Z") != std::string::npos;
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(gone) << "the interpreter's child still runs";
 }
 
 TEST(FaultMatrixTest, DirectoriesThatAreNotThere) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -56,6 +57,16 @@ TEST(WindowsInterpreterTest, AProgramPathWithBlanksIsOneWord) {
   const std::string program = (dir.path() / "Shell Dir" / "CMD.EXE").string();
   makeOutsideInterpreter(program)->run("RENAME 2.DAT 2.BAK");
   EXPECT_TRUE(fileExists("2.BAK"));
+}
+
+// A batch file that loops for ever is ended, with its interpreter, once the time is up.
+TEST(WindowsInterpreterTest, ACommandThatNeverEndsIsEnded) {
+  const auto comspec = systemInterpreter();
+  if (!comspec) GTEST_SKIP() << "no COMSPEC";
+  TempDir dir;
+  writeFile("LOOP.BAT", ":again\r\ngoto again\r\n");
+  makeOutsideInterpreter(*comspec, std::chrono::milliseconds(500))->run("LOOP.BAT");
+  endRunningCommand();  // with no command running: nothing happens
 }
 
 TEST(WindowsInterpreterTest, AnInterpreterThatCannotStartIsIllegalFunctionCall) {

@@ -1,0 +1,106 @@
+// The outside command interpreter on POSIX: a command that does not end is ended after the
+// time limit with every process it started, and the sort phase then keeps the list.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "io/system_platform.h"
+#include "lists/sorting.h"
+#include "support/temp_dir.h"
+
+namespace kelvanir {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::crlfLines;
+using testing::fileExists;
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+// A stand-in interpreter: `body` runs with the command as $2.
+std::string writeInterpreter(const std::string& body) {
+  const std::string path = (std::filesystem::current_path() / "interpreter.sh").string();
+  writeFile(path, "#!/bin/sh\n" + body + "\n");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  return path;
+}
+
+// True while the process exists and has not ended (a zombie has ended).
+bool isAlive(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return ::kill(pid, 0) == 0;
+  const auto close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
+// Waits a little for the process to be gone: its end is reported asynchronously.
+bool endsSoon(pid_t pid) {
+  for (int i = 0; i < 200 && isAlive(pid); ++i) std::this_thread::sleep_for(10ms);
+  return !isAlive(pid);
+}
+
+pid_t pidIn(const std::string& file) { return static_cast<pid_t>(std::stoi(readFile(file))); }
+
+TEST(PosixInterpreterTest, ACommandThatNeverEndsIsEndedWithWhatItStarted) {
+  const struct {
+    const char* name;
+    std::string body;
+  } rows[] = {
+      {"sleeps, with a child that sleeps", "sleep 1000 & echo $! >CHILD.PID; sleep 1000"},
+      // SIGTERM is ignored by the whole group: SIGKILL a second later ends it.
+      {"ignores SIGTERM", "trap '' TERM; sleep 1000 & echo $! >CHILD.PID; while :; do :; done"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    const auto interpreter = makeOutsideInterpreter(writeInterpreter(row.body), 300ms);
+    interpreter->run("SORT <1.BAK >1.DAT");
+    ASSERT_TRUE(fileExists("CHILD.PID"));
+    EXPECT_TRUE(endsSoon(pidIn("CHILD.PID")));
+  }
+}
+
+TEST(PosixInterpreterTest, ASortThatNeverEndsKeepsTheList) {
+  TempDir dir;
+  const std::string body = R"(set -- $2
+case "$1" in
+RENAME) mv -- "$2" "$3" ;;
+SORT) : >"${3#>}"; echo partial >"${3#>}"; sleep 1000 ;;
+DEL) rm -f -- "$2" ;;
+esac)";
+  const auto interpreter = makeOutsideInterpreter(writeInterpreter(body), 300ms);
+  auto fs = makeSystemFileSystem();
+  writeFile("1.DAT", crlfLines({"b", "a"}));
+  sortNetworkLists(*interpreter, *fs, "1", 1);
+  EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
+  EXPECT_FALSE(fileExists("1.BAK"));
+}
+
+// What a handler of a signal that ends the program does while a command runs.
+TEST(PosixInterpreterTest, EndRunningCommandEndsTheCommandAtOnce) {
+  TempDir dir;
+  const auto interpreter =
+      makeOutsideInterpreter(writeInterpreter("echo $$ >SHELL.PID; sleep 1000"), 20s);
+  std::thread handler([] {
+    while (!fileExists("SHELL.PID") || readFile("SHELL.PID").empty()) {
+      std::this_thread::sleep_for(5ms);
+    }
+    endRunningCommand();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  interpreter->run("SORT <1.BAK >1.DAT");
+  handler.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 15s) << "the command ran to its limit";
+  EXPECT_FALSE(isAlive(pidIn("SHELL.PID")));
+  endRunningCommand();  // with no command running: nothing happens
+}
+
+}  // namespace
+}  // namespace kelvanir
