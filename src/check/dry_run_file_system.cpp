@@ -40,6 +40,17 @@ IoResult<std::unique_ptr<File>> DryRunFileSystem::record(Opening opening,
   return {std::move(file), ErrorKind::none};
 }
 
+IoResult<std::unique_ptr<File>> DryRunFileSystem::holdInMemory(Opening opening, Outcome outcome) {
+  if (opening.failure != ErrorKind::none) {
+    opening.outcome = Outcome::failed;
+    return record(std::move(opening), nullptr);
+  }
+  auto bytes = std::make_shared<std::string>();
+  written_.insert_or_assign(opening.path, bytes);
+  opening.outcome = outcome;
+  return record(std::move(opening), std::make_unique<MemoryFile>(bytes));
+}
+
 IoResult<std::unique_ptr<File>> DryRunFileSystem::open(std::string_view path, OpenWay way) {
   Opening opening{std::string(path), way, Outcome::found, ErrorKind::none, inspectPath(path)};
   if (way == OpenWay::textOutput) {
@@ -51,28 +62,14 @@ IoResult<std::unique_ptr<File>> DryRunFileSystem::open(std::string_view path, Op
         protected_.refuses(path, *identity, identifyFile)) {
       opening.failure = ErrorKind::pathFileAccessError;
     }
-    if (opening.failure != ErrorKind::none) {
-      opening.outcome = Outcome::failed;
-      return record(std::move(opening), nullptr);
-    }
-    auto bytes = std::make_shared<std::string>();
-    written_.insert_or_assign(std::string(path), bytes);
-    opening.outcome = Outcome::wouldWrite;
-    return record(std::move(opening), std::make_unique<MemoryFile>(bytes));
+    return holdInMemory(std::move(opening), Outcome::wouldWrite);
   }
   if (const auto held = written_.find(path); held != written_.end()) {
     return record(std::move(opening), std::make_unique<MemoryFile>(held->second));
   }
   if (way == OpenWay::recordFile && opening.facts.type == EntryType::missing) {
     opening.failure = probeOpenForWriting(path, way);
-    if (opening.failure != ErrorKind::none) {
-      opening.outcome = Outcome::failed;
-      return record(std::move(opening), nullptr);
-    }
-    auto bytes = std::make_shared<std::string>();
-    written_.emplace(std::string(path), bytes);
-    opening.outcome = Outcome::wouldCreate;
-    return record(std::move(opening), std::make_unique<MemoryFile>(bytes));
+    return holdInMemory(std::move(opening), Outcome::wouldCreate);
   }
   // An existing record file is read only; a text input is opened as a run opens it.
   auto opened = real_.open(path, way == OpenWay::recordFile ? OpenWay::inspect : way);

@@ -46,6 +46,9 @@ class DryRunFileSystem final : public FileSystem {
 
  private:
   IoResult<std::unique_ptr<File>> record(Opening opening, std::unique_ptr<File> file);
+  // Records `opening` as failed when it has a failure, else as `outcome` with an empty file
+  // held in memory in place of the one on disk.
+  IoResult<std::unique_ptr<File>> holdInMemory(Opening opening, Outcome outcome);
 
   FileSystem& real_;
   // Files as a run would have left them, by DOS path.
