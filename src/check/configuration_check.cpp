@@ -16,6 +16,7 @@
 #include "io/record_file.h"
 #include "lists/list_entry.h"
 #include "lists/sorting.h"
+#include "screen/display_page.h"
 #include "screen/display_screen.h"
 
 namespace kelvanir {
@@ -279,6 +280,15 @@ class Check {
           column("  line " + std::to_string(15 + 2 * k), 11) + column("Title " + number, 14) +
           report_.quoted(network.title) + " (" +
           count(static_cast<std::int64_t>(network.title.size()), "character", "characters") + ")");
+    }
+    for (std::size_t k = 1; k <= networks().size(); ++k) {
+      try {
+        static_cast<void>(titleLine(s, networks()[k - 1].title));
+      } catch (const RunError&) {
+        report_.warn("Title " + std::to_string(k) +
+                     " is too long to centre on 80 columns: a run ends when it writes the "
+                     "network's first page; shorten it to 81 characters or fewer");
+      }
     }
     report_.line("  " + count(static_cast<std::int64_t>(networks().size()), "network pair",
                               "network pairs"));

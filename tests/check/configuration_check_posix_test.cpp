@@ -136,6 +136,8 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
        [](const fs::path& dir) { setLine(dir, 19, std::string(82, 'T')); },
        2,
        {"  line 19  Title 2       \"" + std::string(82, 'T') + "\" (82 characters)",
+        "  Title 2 is too long to centre on 80 columns: a run ends when it writes the network's "
+        "first page; shorten it to 81 characters or fewer",
         "A run ends with the report: Illegal function call in module KLV      at address "
         "1C4A:0528"}},
       {"a ScreenDir that does not exist",
