@@ -321,6 +321,22 @@ PathFacts inspectPath(std::string_view dosPath) {
                               GetFileExInfoStandard, &info)) {
     return facts;
   }
+  // The last component as the directory stores it (Windows matches names without regard to
+  // case, so the path as written may differ from the name on disk).
+  WIN32_FIND_DATAA found{};
+  const bool pattern = facts.systemName.find_first_of("*?") != std::string::npos;
+  const HANDLE search =
+      pattern ? INVALID_HANDLE_VALUE : ::FindFirstFileA(facts.systemName.c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    ::FindClose(search);
+    const std::size_t slash = facts.systemName.find_last_of("\\/:");
+    const std::string name = found.cFileName;
+    if (!name.empty() && name != "." && name != "..") {
+      facts.systemName =
+          (slash == std::string::npos ? std::string() : facts.systemName.substr(0, slash + 1)) +
+          name;
+    }
+  }
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     facts.type = EntryType::directory;
   } else {
