@@ -208,6 +208,32 @@ TEST(ConfigurationCheckTest, LocalModeChecksForTheFirstUser) {
   EXPECT_NE(report.find("for SYSOP.\n"), std::string::npos);
 }
 
+// The check names the interpreter a run would start and starts none: this one would leave
+// COMMANDS.LOG behind.
+TEST(ConfigurationCheckTest, InterpreterIsNamedNotRun) {
+  const std::string interpreter = (kSource / "tests/golden/_helpers/fake_interpreter.sh").string();
+  const struct {
+    std::string comspec;
+    int exitStatus;
+    std::string line;
+  } rows[] = {
+      {interpreter, 0,
+       "  SortFlag \"1\": a run sorts every list by the interpreter COMSPEC names, \"" +
+           interpreter + "\""},
+      {"/no/such/interpreter", 2,
+       "A run ends with the report: Illegal function call in module KLV      at address "
+       "1C4A:0418"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.comspec);
+    const Checked checked = checkBoard(nullptr, {"--check"}, {{"COMSPEC", row.comspec}});
+    EXPECT_EQ(checked.run.exitStatus, row.exitStatus);
+    EXPECT_TRUE(checked.unchanged);
+    EXPECT_NE(checked.run.standardOutput.find("\n" + row.line + "\n"), std::string::npos)
+        << checked.run.standardOutput;
+  }
+}
+
 // Names in code page 437 are shown as UTF-8 only where the locale uses UTF-8.
 TEST(ConfigurationCheckTest, NamesInTheLocalesCharacters) {
   const auto hamRadio = [](const fs::path& dir) {
