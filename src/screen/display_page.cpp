@@ -84,26 +84,21 @@ Text entryRow(const Settings& settings, const DisplayEntry& left, const DisplayE
   return composed(std::move(row), Location::composeScreenLine);
 }
 
-void writeDisplayPage(TextOutput& screen, const DisplayPage& page,
-                      const std::vector<DisplayEntry>& entries, const Settings& settings,
-                      std::string_view title, std::int64_t pageTotal) {
+void writeDisplayPage(TextOutput& screen, std::span<const DisplayEntry> entries,
+                      std::int64_t pageNumber, const Settings& settings, std::string_view title,
+                      std::int64_t pageTotal) {
   screen.writeTextLine(settings.pageHead);
   const Text rule = ruleLine(settings);
   screen.writeTextLine(rule);
   screen.writeTextLine(titleLine(settings, title));
   screen.writeTextLine(rule);
-  const std::int64_t n = page.last - page.first + 1;
-  const std::int64_t rows = (n + 1) / 2;
-  for (std::int64_t r = 1; r <= rows; ++r) {
-    const std::int64_t leftIndex = page.first + r - 1;
-    const std::int64_t rightIndex = leftIndex + rows;
-    const DisplayEntry* right =
-        rightIndex <= page.last ? &entries[static_cast<std::size_t>(rightIndex - 1)] : nullptr;
-    screen.writeTextLine(
-        entryRow(settings, entries[static_cast<std::size_t>(leftIndex - 1)], right));
+  const std::size_t rows = (entries.size() + 1) / 2;
+  for (std::size_t r = 0; r < rows; ++r) {
+    const DisplayEntry* right = r + rows < entries.size() ? &entries[r + rows] : nullptr;
+    screen.writeTextLine(entryRow(settings, entries[r], right));
   }
   screen.writeTextLine(rule);
-  screen.writeTextLine(pageLine(settings, page.number, pageTotal));
+  screen.writeTextLine(pageLine(settings, pageNumber, pageTotal));
   screen.writeTextLine(rule);
   screen.writeTextLine(settings.pageTail);
 }

@@ -9,8 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "base/text.h"
 #include "config/configuration.h"
@@ -31,21 +31,17 @@ struct DisplayEntry {
 
 DisplayEntry cutListLine(std::string_view line);
 
-struct DisplayPage {
-  std::int64_t first = 1;  // index of the first entry on the page, from 1
-  std::int64_t last = 0;   // first - 1 on the single page of an empty list
-  std::int64_t number = 0;
-};
-
 Text ruleLine(const Settings& settings);
 // Raises "Illegal function call" for a title of 82 characters or more.
 Text titleLine(const Settings& settings, std::string_view title);
 Text pageLine(const Settings& settings, std::int64_t pageNumber, std::int64_t pageTotal);
 Text entryRow(const Settings& settings, const DisplayEntry& left, const DisplayEntry* right);
 
-// Writes the lines of one page; each is composed whole before it is written.
-void writeDisplayPage(TextOutput& screen, const DisplayPage& page,
-                      const std::vector<DisplayEntry>& entries, const Settings& settings,
-                      std::string_view title, std::int64_t pageTotal);
+// Writes the lines of page `pageNumber`, which shows `entries` (at most 30, none on the single
+// page of an empty list) in two columns: the first half, rounded up, on the left; each line is
+// composed whole before it is written.
+void writeDisplayPage(TextOutput& screen, std::span<const DisplayEntry> entries,
+                      std::int64_t pageNumber, const Settings& settings, std::string_view title,
+                      std::int64_t pageTotal);
 
 }  // namespace kelvanir

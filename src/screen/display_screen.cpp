@@ -1,8 +1,6 @@
 // Counting and writing the display pages.
 #include "screen/display_screen.h"
 
-#include <algorithm>
-
 #include "io/text_input.h"
 #include "io/text_output.h"
 #include "lists/list_entry.h"
@@ -23,33 +21,40 @@ std::int64_t countDisplayPages(const std::vector<std::int64_t>& entryCount) {
   return total;
 }
 
-std::vector<DisplayEntry> readNetworkEntries(FileSystem& fs, std::size_t network) {
-  TextInput list = openTextInput(fs, listFileName(network), Location::openListForScreen,
-                                 Location::readListForScreen);
-  std::vector<DisplayEntry> entries;
-  while (!list.atEndOfText()) entries.push_back(cutListLine(list.readTextLine()));
-  list.close();
-  return entries;
+namespace {
+
+TextInput openList(FileSystem& fs, std::size_t network) {
+  return openTextInput(fs, listFileName(network), Location::openListForScreen,
+                       Location::readListForScreen);
 }
+
+void readListThrough(FileSystem& fs, std::size_t network) {
+  TextInput list = openList(fs, network);
+  while (!list.atEndOfText()) list.readTextLineView();
+  list.close();
+}
+
+}  // namespace
 
 void writeDisplayScreen(FileSystem& fs, const Configuration& configuration,
                         std::int64_t pageTotal) {
   const Text path = configuration.settings.screenDir + kScreenName;
   TextOutput screen = createTextOutput(fs, path, Location::createScreen, Location::writeScreen);
   std::int64_t pageNumber = 0;
+  std::vector<DisplayEntry> page;
+  page.reserve(kEntriesPerPage);
   for (std::size_t k = 1; k <= configuration.networks.size(); ++k) {
-    const std::vector<DisplayEntry> entries = readNetworkEntries(fs, k);
-    const auto e = static_cast<std::int64_t>(entries.size());
-    DisplayPage page;
-    page.first = 1;
-    while (true) {
-      page.last = std::min(page.first + kEntriesPerPage - 1, e);
-      page.number = ++pageNumber;
-      writeDisplayPage(screen, page, entries, configuration.settings,
+    readListThrough(fs, k);
+    TextInput list = openList(fs, k);
+    do {  // an empty list has a page too
+      page.clear();
+      while (page.size() < static_cast<std::size_t>(kEntriesPerPage) && !list.atEndOfText()) {
+        page.push_back(cutListLine(list.readTextLineView()));
+      }
+      writeDisplayPage(screen, page, ++pageNumber, configuration.settings,
                        configuration.networks[k - 1].title, pageTotal);
-      if (page.last >= e) break;
-      page.first = page.last + 1;
-    }
+    } while (!list.atEndOfText());
+    list.close();
   }
   screen.close();
 }

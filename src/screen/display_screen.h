@@ -17,11 +17,11 @@ constexpr const char* kScreenName = "MSGALL.BBS";
 // max(1, ceil(c / 30)) pages per network, from the counts of the conference scan.
 std::int64_t countDisplayPages(const std::vector<std::int64_t>& entryCount);
 
-// Reads network k's list file back, one entry per line; a missing file is "File not found".
-std::vector<DisplayEntry> readNetworkEntries(FileSystem& fs, std::size_t network);
-
-// Writes the whole display screen. Only one network's entries are held at a time, and any
-// number of entries is shown, on as many pages as it takes.
+// Writes the whole display screen. Each network's list file is read back, one entry per line (a
+// missing file is "File not found"); any number of entries is shown, on as many pages as it
+// takes, and only one page's entries are held at a time. A list is read through once before
+// its first page is written, so a list that cannot be read to its end ends the run before any
+// page of its network is written.
 void writeDisplayScreen(FileSystem& fs, const Configuration& configuration, std::int64_t pageTotal);
 
 }  // namespace kelvanir
