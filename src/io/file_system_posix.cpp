@@ -370,7 +370,7 @@ class PosixFileSystem final : public FileSystem {
       return {nullptr, ErrorKind::pathFileAccessError};
     }
     if (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) return {nullptr, commonFailure(errno)};
-    useBlocking(fd);
+    if (!S_ISREG(info.st_mode)) useBlocking(fd);  // a regular file never waits
     return {std::move(file), ErrorKind::none};
   }
 
