@@ -1,5 +1,6 @@
-// The benchmark driver. Boards of 1,000 to 8,000 conferences and one large board are generated
-// once (into a reusable folder) and then:
+// The benchmark driver. Boards of 1,000 to 8,000 conferences, a board of one network of about
+// 100,000 listed conferences (sorting off) and one large board are generated once (into a
+// reusable folder) and then:
 //   program/<board>       the built program as a child process, output to /dev/null, no COMSPEC
 //                         (so its own interpreter sorts); wall time and peak resident memory
 //   program_pty/<board>   the same under `script -qc`, standard output a pseudo-terminal, so
@@ -13,8 +14,8 @@
 //                         same order, each timed on its own (counters, in milliseconds)
 //   supplement_checks/<board>  only the USERS.SUP opens, reads and closes of the scan
 // Options besides Google Benchmark's: --boards=DIR (default: a folder in the system's
-// temporary directory), --quick (the large board only), --program=PATH (another build of the
-// program, to compare; the phases are always those of this build).
+// temporary directory), --quick (the large and the one-network board only), --program=PATH (another
+// build of the program, to compare; the phases are always those of this build).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -322,6 +323,12 @@ void printSummary(const std::vector<Board>& boards) {
         ms("program/large", true) / ms("floor/large", true),
         static_cast<double>(r["program/large"].maxRssKiB) / 1024.0);
   }
+  if (r.count("program/huge")) {
+    std::printf(
+        "one network of about 100,000 entries, sorting off: peak memory %.2f MiB (target "
+        "at most 4)\n",
+        static_cast<double>(r["program/huge"].maxRssKiB) / 1024.0);
+  }
   if (r.count("program_pty/large") && r.count("script_overhead") && r.count("program/large")) {
     std::printf(
         "panel on a pseudo-terminal, large board: %.2f ms more than redirected, fastest runs %.2f "
@@ -377,6 +384,15 @@ int main(int argc, char** argv) {
   large.supplementPercent = 100;
   large.fileAreas = 100;
   large.sorting = true;
+  // One network of about 100,000 listed conferences, sorting off: the display screen's memory.
+  BoardShape huge;
+  huge.conferences = 110000;
+  huge.networks = 1;
+  huge.users = 100;
+  huge.logLines = 1000;
+  huge.supplementPercent = 0;
+  huge.sorting = false;
+  boards.push_back({"huge", huge, boardRoot / "huge"});
   boards.push_back({"large", large, boardRoot / "large"});
 
   std::map<std::string, std::int64_t> supplementChecks;
