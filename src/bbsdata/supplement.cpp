@@ -14,8 +14,14 @@ std::int16_t readAccessFlag(FileSystem& fs, const Text& dataDir, const Supplemen
                                Location::readSupplement);
   // The record starts at byte position SupplementLength x (r - 1) + 1; for r below 1 that is
   // below 1 and the read reports a bad record number.
-  const std::int64_t recordStart = layout.recordLength() * (r - 1) + 1;
-  const std::int64_t position = r < 1 ? recordStart : recordStart + 10 * c - 8;
+  std::int64_t recordOffset = 0;
+  std::int64_t position = 0;
+  if (__builtin_mul_overflow(layout.recordLength(), r - 1, &recordOffset) ||
+      __builtin_add_overflow(recordOffset, r < 1 ? 1 : 10 * c - 7, &position)) {
+    // Beyond 2^63 - 1 bytes (a FAREA.DAT of absurd length): past the end of any file.
+    file.close();
+    return 0;
+  }
   std::array<std::uint8_t, 2> flag;
   file.readBytesAt(position, flag);
   file.close();

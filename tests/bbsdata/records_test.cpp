@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "bbsdata/conference_record.h"
 #include "bbsdata/supplement.h"
 #include "bbsdata/user_record.h"
@@ -109,6 +111,39 @@ TEST(SupplementTest, AccessFlagOfEachUserAndConference) {
   EXPECT_RUN_ERROR(readAccessFlag(*fs, "DATA\\", layout, 0, 1), ErrorKind::badRecordNumber,
                    Location::readSupplement);
   EXPECT_EQ(testing::readFile("DATA/USERS.SUP"), bytes.substr(0, bytes.size() - 1));
+}
+
+// A sparse FAREA.DAT of 2^63 - 1 bytes gives records so long that a flag's offset would pass
+// 64 bits: it lies past the end of any file and reads as 0.
+TEST(SupplementTest, OffsetsBeyondSixtyFourBitsReadAsZero) {
+  testing::TempDir dir;
+  testing::writeFile("USERS.SUP", std::string(64, '\x01'));
+  auto fs = makeSystemFileSystem();
+  const std::int64_t maxFileAreas = std::numeric_limits<std::int64_t>::max() / 1280;
+  const struct {
+    const char* name;
+    SupplementLayout layout;
+    std::int64_t user, conference;
+    std::int16_t expected;
+  } rows[] = {
+      {"first user: the record starts at 1", {3, maxFileAreas}, 1, 2, 0x0101},
+      {"second user: within 64 bits, past the end", {3, maxFileAreas}, 2, 1, 0},
+      {"user 642: the offset passes 2^63", {3, maxFileAreas}, 642, 1, 0},
+      {"the last user of a huge USERS.DAT",
+       {3, maxFileAreas},
+       std::numeric_limits<std::int64_t>::max() / 256,
+       3,
+       0},
+      {"the last conference of the largest record that fits",
+       {1, (std::numeric_limits<std::int64_t>::max() - 10) / 2},
+       2,
+       1,
+       0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(readAccessFlag(*fs, "", row.layout, row.user, row.conference), row.expected);
+  }
 }
 
 TEST(SupplementTest, MissingFileIsCreatedAndReadsAsZero) {
