@@ -16,8 +16,12 @@ namespace kelvanir {
 
 class AnsiConsole final : public Console {
  public:
+  // The buffer is made ready here, so that the report, the key prompt and the end append to
+  // it without allocating when memory has run out.
   AnsiConsole(std::unique_ptr<Terminal> terminal, bool utf8)
-      : terminal_(std::move(terminal)), utf8_(utf8) {}
+      : terminal_(std::move(terminal)), utf8_(utf8) {
+    out_.reserve(4096);
+  }
 
   void clearScreen() override;
   void moveCursor(int row, int column) override;

@@ -1,14 +1,36 @@
 // The end of the run: the fatal error report, the key prompt, and the normal end.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <string_view>
+
 #include "base/run_error.h"
 #include "base/text.h"
 #include "driver/console.h"
 
 namespace kelvanir {
 
-// CR LF, the message, " in module KLV      at address ", the location code, CR LF.
+// The report's bytes: CR LF, the message, " in module KLV      at address ", the location
+// code, CR LF. Composed in storage of its own, never allocated, since memory running out is
+// one of the failures it reports.
+class ReportText {
+ public:
+  explicit ReportText(const RunError& error);
+  std::string_view view() const { return {bytes_.data(), size_}; }
+
+ private:
+  void append(std::string_view text);
+  void appendHex4(std::uint16_t value);
+
+  std::array<char, 96> bytes_{};
+  std::size_t size_ = 0;
+};
+
 Text reportBytes(const RunError& error);
+
+// Writes the report straight to standard output, for a failure before the console exists.
+void writeReportWithoutConsole(const RunError& error);
 
 // Writes the report and, when standard input and output are both terminals, the key prompt
 // and waits for a key. Open files are closed by then: their owners close them as the error

@@ -8,6 +8,7 @@
 #include "config/configuration.h"
 #include "driver/fatal_error.h"
 #include "driver/panel.h"
+#include "driver/terminal.h"
 #include "io/system_platform.h"
 #include "lists/selection.h"
 #include "lists/sorting.h"
@@ -88,6 +89,25 @@ InterpreterChoice chooseInterpreter(FileSystem& fs, const std::optional<std::str
   if (fs.fileSize(kRootInterpreter))
     return {InterpreterChoice::Kind::rootCommand, kRootInterpreter};
   return {};
+}
+
+int runOnSystem(std::string_view commandTail, const std::optional<std::string>& comspec) {
+  std::unique_ptr<Console> console;
+  try {
+    console = makeSystemConsole();
+    auto fs = makeSystemFileSystem();
+    auto commands = chooseCommandRunner(*fs, comspec, writeErrorLine);
+    Platform platform{*fs, *console, *commands};
+    return runToEnd(platform, commandTail);
+  } catch (const std::bad_alloc&) {
+    const RunError error(ErrorKind::outOfStringSpace, Location::memory);
+    if (console) {
+      fatalError(*console, error);
+    } else {
+      writeReportWithoutConsole(error);
+    }
+  }
+  return 0;
 }
 
 std::unique_ptr<CommandRunner> chooseCommandRunner(FileSystem& fs,

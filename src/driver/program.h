@@ -49,6 +49,11 @@ void runProgram(Platform& platform, std::string_view commandTail, RunObserver* o
 // exit status 0.
 int runToEnd(Platform& platform, std::string_view commandTail, RunObserver* observer = nullptr);
 
+// Makes the real platform objects (console, file system, interpreter) and runs the program
+// with them to its end. Memory running out while they are made ends in the report like any
+// failure of the run, never in an abort. Always returns the exit status 0.
+int runOnSystem(std::string_view commandTail, const std::optional<std::string>& comspec);
+
 // The interpreter of the sort commands: COMSPEC when set, else "\COMMAND.COM" when it exists,
 // else the program's own.
 struct InterpreterChoice {

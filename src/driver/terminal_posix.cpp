@@ -106,10 +106,10 @@ std::unique_ptr<Console> makeSystemConsole() {
   return std::make_unique<SilentConsole>(std::make_unique<PosixTerminal>());
 }
 
+// Two writes rather than one line composed: a message may say that memory ran out.
 void writeErrorLine(std::string_view message) {
-  std::string line(message);
-  line += "\n";
-  writeAll(STDERR_FILENO, line);
+  writeAll(STDERR_FILENO, message);
+  writeAll(STDERR_FILENO, "\n");
 }
 
 void writeOutputText(std::string_view text) { writeAll(STDOUT_FILENO, text); }

@@ -319,10 +319,10 @@ std::unique_ptr<Console> makeSystemConsole() {
   return std::make_unique<SilentConsole>(std::make_unique<WindowsTerminal>());
 }
 
+// Two writes rather than one line composed: a message may say that memory ran out.
 void writeErrorLine(std::string_view message) {
-  std::string line(message);
-  line += "\r\n";
-  writeAll(::GetStdHandle(STD_ERROR_HANDLE), line);
+  writeAll(::GetStdHandle(STD_ERROR_HANDLE), message);
+  writeAll(::GetStdHandle(STD_ERROR_HANDLE), "\r\n");
 }
 
 void writeOutputText(std::string_view text) {

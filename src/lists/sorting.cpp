@@ -66,15 +66,18 @@ void sortNetworkList(CommandRunner& runner, FileSystem& fs, std::size_t k) {
   // A backup that cannot be removed makes the RENAME fail, and the list stays unsorted.
   if (fs.fileSize(backup)) (void)fs.remove(backup);
 
-  runCommand(runner, "RENAME " + list + " " + backup);
-  if (fs.fileSize(list) || !fs.fileSize(backup)) return;  // the rename failed: stays unsorted
+  const Text rename = "RENAME " + list + " " + backup;
+  bool renamed = false;
   try {
+    runCommand(runner, rename);
+    if (fs.fileSize(list) || !fs.fileSize(backup)) return;  // the rename failed: stays unsorted
+    renamed = true;
     sortRenamedList(runner, fs, list, backup);
   } catch (...) {
     // The run ends with this failure (an interpreter that cannot start, memory run out), but
     // the list must not be left behind as its backup.
     try {
-      if (fs.fileSize(backup)) restoreBackup(fs, list, backup);
+      if (fs.fileSize(backup) && (renamed || !fs.fileSize(list))) restoreBackup(fs, list, backup);
     } catch (...) {
     }
     throw;

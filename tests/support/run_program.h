@@ -21,18 +21,19 @@ struct ProgramRun {
   std::string standardError;
 };
 
+// The path of the program under test.
+std::filesystem::path programPath();
+
 // `environment` replaces the child's environment: PATH is kept, COMSPEC is absent unless
-// given here.
+// given here. `program` is the program under test unless another build of it is given.
 ProgramRun runProgramIn(const std::filesystem::path& directory,
                         const std::vector<std::string>& arguments,
-                        const std::map<std::string, std::string>& environment = {});
+                        const std::map<std::string, std::string>& environment = {},
+                        const std::filesystem::path& program = programPath());
 
 // The run of a child that has ended with `exitStatus`: its standard output and error are read
 // from the files it wrote, which are then removed.
 ProgramRun collectRun(int exitStatus, const std::filesystem::path& outPath,
                       const std::filesystem::path& errPath);
-
-// The path of the program under test.
-std::filesystem::path programPath();
 
 }  // namespace kelvanir::testing

@@ -15,7 +15,8 @@ std::filesystem::path programPath() { return KELVANIR_BINARY; }
 
 ProgramRun runProgramIn(const std::filesystem::path& directory,
                         const std::vector<std::string>& arguments,
-                        const std::map<std::string, std::string>& environment) {
+                        const std::map<std::string, std::string>& environment,
+                        const std::filesystem::path& program) {
   const auto outPath = directory.parent_path() / (directory.filename().string() + ".stdout");
   const auto errPath = directory.parent_path() / (directory.filename().string() + ".stderr");
   posix_spawn_file_actions_t actions;
@@ -27,7 +28,7 @@ ProgramRun runProgramIn(const std::filesystem::path& directory,
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
 
-  std::vector<std::string> args = {programPath().string()};
+  std::vector<std::string> args = {program.string()};
   args.insert(args.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());

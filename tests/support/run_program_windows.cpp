@@ -105,11 +105,12 @@ std::filesystem::path programPath() {
 
 ProgramRun runProgramIn(const std::filesystem::path& directory,
                         const std::vector<std::string>& arguments,
-                        const std::map<std::string, std::string>& environment) {
+                        const std::map<std::string, std::string>& environment,
+                        const std::filesystem::path& program) {
   const auto outPath = directory.parent_path() / (directory.filename().string() + ".stdout");
   const auto errPath = directory.parent_path() / (directory.filename().string() + ".stderr");
 
-  std::string commandLine = quoted(programPath().string());
+  std::string commandLine = quoted(program.string());
   for (const auto& argument : arguments) commandLine += " " + quoted(argument);
   std::string block = environmentBlock(environment);
   const std::string workingDirectory = directory.string();
