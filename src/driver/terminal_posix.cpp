@@ -96,6 +96,9 @@ void prepareProcess() {
     }
   }
   ::signal(SIGPIPE, SIG_IGN);
+  // A file-size limit (ulimit -f) then makes a write fail, reported as "Disk full", instead of
+  // ending the process without a word.
+  ::signal(SIGXFSZ, SIG_IGN);
   std::setlocale(LC_CTYPE, "");
 }
 

@@ -105,8 +105,9 @@ ProgramRun runLimited(const fs::path& directory, const Limits& limits) {
     ::dup2(err, STDERR_FILENO);
     for (int fd = 3; fd < 4096; ++fd) ::close(fd);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    // A write past the file-size limit then fails with EFBIG instead of killing the process.
-    ::signal(SIGXFSZ, SIG_IGN);
+    // The program itself ignores SIGXFSZ, so that a write past a file-size limit fails with
+    // EFBIG; the default disposition is given here, so that the cases show it does.
+    ::signal(SIGXFSZ, SIG_DFL);
     if (limits.fileSize) {
       const rlimit limit{*limits.fileSize, *limits.fileSize};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
