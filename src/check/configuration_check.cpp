@@ -221,8 +221,8 @@ class Check {
                (opening->facts.type == EntryType::missing ? " (a new file)"
                                                           : " (replacing the file there)");
       case DryRunFileSystem::Outcome::failed:
-        return report_.shown(opening->facts.systemName) + ": " +
-               std::string(errorMessage(opening->failure));
+        return shownName + ": a run ends with \"" + std::string(errorMessage(opening->failure)) +
+               "\"";
     }
     return {};
   }

@@ -95,7 +95,7 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
       {"a trailing blank in LogDir",
        [](const fs::path& dir) { setLine(dir, 5, "BBS\\ "); },
        2,
-       {"    CALLERS.LOG: BBS/ CALLERS.LOG: File not found",
+       {"    CALLERS.LOG: BBS/ CALLERS.LOG: a run ends with \"File not found\"",
         "  LogDir \"BBS\\ \" has blanks before or after it, which are part of every path: "
         "write \"BBS\\\"",
         "A run ends with the report: File not found in module KLV      at address 1C4A:0210"}},
@@ -144,12 +144,12 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
        [](const fs::path& dir) { setLine(dir, 6, "SCREENS\\"); },
        2,
        {"  ScreenDir \"SCREENS\\\": SCREENS/, which does not exist",
-        "    MSGALL.BBS: SCREENS/MSGALL.BBS: Path not found",
+        "    MSGALL.BBS: SCREENS/MSGALL.BBS: a run ends with \"Path not found\"",
         "A run ends with the report: Path not found in module KLV      at address 1C4A:0510"}},
       {"no KELVAN.CFG",
        [](const fs::path& dir) { fs::remove(dir / "KELVAN.CFG"); },
        2,
-       {"  not read: KELVAN.CFG: File not found",
+       {"  not read: KELVAN.CFG: a run ends with \"File not found\"",
         "A run ends with the report: File not found in module KLV      at address 1C4A:0110"}},
       {"KELVAN.CFG that is a device",
        [](const fs::path& dir) {
