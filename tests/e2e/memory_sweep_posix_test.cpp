@@ -17,6 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The build of the program with failing allocations; the sanitizer build has none.
+#ifdef KELVANIR_FAILING_NEW_BINARY
+constexpr const char* kFailingProgram = KELVANIR_FAILING_NEW_BINARY;
+#else
+constexpr const char* kFailingProgram = nullptr;
+#endif
+
 const std::string kMemoryReport =
     "\r\nOut of string space in module KLV      at address 1C4A:0F10\r\n";
 
@@ -83,7 +90,7 @@ struct SweepRun {
 
 SweepRun runFailing(const fs::path& dir, const std::string& setting, long n) {
   SweepRun sweep;
-  sweep.run = runProgramIn(dir, {}, {{setting, std::to_string(n)}}, KELVANIR_FAILING_NEW_BINARY);
+  sweep.run = runProgramIn(dir, {}, {{setting, std::to_string(n)}}, kFailingProgram);
   const std::string marker = "allocations: ";
   const auto at = sweep.run.standardError.rfind(marker);
   if (at != std::string::npos) {
@@ -142,9 +149,7 @@ bool checkRun(const std::string& setting, long n, bool listsChecked) {
 }
 
 TEST(MemorySweepTest, EveryAllocationOfARunMayFail) {
-#ifndef KELVANIR_FAILING_NEW_BINARY
-  GTEST_SKIP() << "no build with failing allocations (sanitizer build)";
-#else
+  if (kFailingProgram == nullptr) GTEST_SKIP() << "no build with failing allocations";
   long total = 0;
   {
     TempDir dir;
@@ -164,7 +169,6 @@ TEST(MemorySweepTest, EveryAllocationOfARunMayFail) {
     checkRun("KELVANIR_FAIL_ALLOCATIONS_FROM", n, false);
     if (::testing::Test::HasFailure()) break;
   }
-#endif
 }
 
 }  // namespace
