@@ -1,4 +1,4 @@
-// The failures of opening that the way of opening decides, alike on every system.
+// The failures of opening and of a file's steps that DOS rules decide, alike on every system.
 #include "io/file_system.h"
 
 namespace kelvanir {
@@ -16,6 +16,11 @@ ErrorKind openFailureKind(OpenFailure failure, OpenWay way) {
       break;
   }
   return way == OpenWay::textInput ? ErrorKind::fileNotFound : ErrorKind::pathFileAccessError;
+}
+
+ErrorKind stepFailureKind(ErrorKind systemKind, FileStep step) {
+  if (systemKind != ErrorKind::unprintable) return systemKind;
+  return step == FileStep::write ? ErrorKind::deviceFault : ErrorKind::deviceIoError;
 }
 
 }  // namespace kelvanir

@@ -39,6 +39,14 @@ enum class OpenFailure {
 // The kind an open failure is reported as, by the DOS rules for each way of opening.
 ErrorKind openFailureKind(OpenFailure failure, OpenWay way);
 
+// The steps of an open file whose failure has a kind of its own when the system's error has
+// none.
+enum class FileStep { write, close };
+
+// `systemKind`, the kind an adapter mapped its system's error to; for an error without a kind of
+// its own (unprintable), the step's: "Device fault" for a write, "Device I/O error" for a close.
+ErrorKind stepFailureKind(ErrorKind systemKind, FileStep step);
+
 // What makes a file the same file through any link: the device and inode on POSIX, the
 // volume serial number and file index on Windows.
 struct FileIdentity {

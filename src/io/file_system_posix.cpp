@@ -171,8 +171,7 @@ class PosixFile final : public File {
       const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
       if (n < 0) {
         if (errno == EINTR) continue;
-        const ErrorKind kind = commonFailure(errno);
-        return kind == ErrorKind::unprintable ? ErrorKind::deviceFault : kind;
+        return stepFailureKind(commonFailure(errno), FileStep::write);
       }
       if (n == 0) return ErrorKind::diskFull;
       done += static_cast<std::size_t>(n);
@@ -191,8 +190,7 @@ class PosixFile final : public File {
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 && errno != EINTR) {
-      const ErrorKind kind = commonFailure(errno);
-      return kind == ErrorKind::unprintable ? ErrorKind::deviceIoError : kind;
+      return stepFailureKind(commonFailure(errno), FileStep::close);
     }
     return ErrorKind::none;
   }

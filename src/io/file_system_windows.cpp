@@ -132,8 +132,7 @@ class WindowsFile final : public File {
       OVERLAPPED position = at(writeOffset_);
       DWORD put = 0;
       if (!::WriteFile(handle_, bytes.data() + done, want, &put, &position)) {
-        const ErrorKind kind = commonFailure(::GetLastError());
-        return kind == ErrorKind::unprintable ? ErrorKind::deviceFault : kind;
+        return stepFailureKind(commonFailure(::GetLastError()), FileStep::write);
       }
       if (put == 0) return ErrorKind::diskFull;
       done += put;
@@ -156,8 +155,7 @@ class WindowsFile final : public File {
     const HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
     if (!::CloseHandle(handle)) {
-      const ErrorKind kind = commonFailure(::GetLastError());
-      return kind == ErrorKind::unprintable ? ErrorKind::deviceIoError : kind;
+      return stepFailureKind(commonFailure(::GetLastError()), FileStep::close);
     }
     return ErrorKind::none;
   }
