@@ -108,6 +108,10 @@ void AnsiConsole::appendNumber(int number) {
 }
 
 void AnsiConsole::addChanges() {
+  if (terminal_->screenWasDisturbed()) {
+    screen_.forget();
+    cursorKnown_ = coloursKnown_ = false;
+  }
   for (const CellChange& change : screen_.takeChanges()) {
     addMove(change.row, change.column);
     addColours(change.cell.colours);
@@ -122,7 +126,26 @@ void AnsiConsole::addChanges() {
   }
 }
 
+// What a signal handler writes if the program ends now: the default attributes and, as at a
+// normal end, the cursor at column 1 below what was drawn; after a report, at the start of the
+// line below it. A CAN first ends any escape sequence that the signal cut short.
+void AnsiConsole::prepareRestore() {
+  const int state = lineOpen_ ? -1 : handedOver_ ? 0 : screen_.lowestRow();
+  if (state == preparedFor_) return;
+  preparedFor_ = state;
+  std::string bytes = "\x18\x1b[0m";
+  if (state == -1) {
+    bytes += "\r\n";
+  } else if (state > 0) {
+    bytes += "\x1b[" + std::to_string(state + 1) + "H";
+  }
+  terminal_->setRestoreBytes(bytes);
+}
+
+// The restore bytes are made ready before the bytes go out, so that they are never behind
+// what the terminal shows.
 void AnsiConsole::flush() {
+  prepareRestore();
   if (out_.empty()) return;
   terminal_->write(out_);
   out_.clear();
@@ -154,6 +177,7 @@ void AnsiConsole::writeReport(std::string_view bytes) {
   settle(false);
   out_ += kDefaultAttributes;
   out_ += bytes;
+  if (!bytes.empty()) lineOpen_ = bytes.back() != '\n';
   flush();
 }
 

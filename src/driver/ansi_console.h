@@ -46,6 +46,7 @@ class AnsiConsole final : public Console {
   void appendNumber(int number);
   void flush();
   void settle(bool colours);
+  void prepareRestore();
 
   std::unique_ptr<Terminal> terminal_;
   bool utf8_;
@@ -60,6 +61,9 @@ class AnsiConsole final : public Console {
   // Something else may have written to the terminal since the console last drew, so nothing
   // is put back before the next output.
   bool handedOver_ = false;
+  // The last report bytes left the cursor inside a line (the key prompt).
+  bool lineOpen_ = false;
+  int preparedFor_ = -2;  // the state the terminal's restore bytes were last prepared for
 };
 
 // The SGR parameter of palette colour 0 to 15 as a foreground, or as a background (8 to 15

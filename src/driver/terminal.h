@@ -21,11 +21,19 @@ class Terminal {
   // Pauses about a quarter of a second, discards pending keys, then reads one key with echo
   // and line editing off; the terminal's modes are restored afterwards, whatever happens.
   virtual void waitForKey() = 0;
+  // The bytes that give the terminal back as the drawing stands now (default attributes, the
+  // cursor below what was drawn) if a signal ends or stops the program; the signal handler
+  // writes them, so they are kept ready in advance.
+  virtual void setRestoreBytes(std::string_view bytes) = 0;
+  // True, once, after the program was stopped and continued: anything may have written to the
+  // screen meanwhile.
+  virtual bool screenWasDisturbed() = 0;
 };
 
 // The process-wide set-up, done first in main before anything opens a file or writes: the
-// standard streams made safe to use, and on POSIX SIGPIPE ignored and the locale taken from
-// the environment.
+// standard streams made safe to use, the handlers that give the terminal back on a signal (a
+// console control event on Windows), and on POSIX SIGPIPE and SIGXFSZ ignored and the locale
+// taken from the environment.
 void prepareProcess();
 
 // The console of this process, once prepareProcess has run: an ANSI terminal console when standard

@@ -85,6 +85,9 @@ class KeyMode {
 
 class WindowsTerminal final : public Terminal {
  public:
+  // The console control handler gives the console back from the console's own state.
+  void setRestoreBytes(std::string_view) override {}
+  bool screenWasDisturbed() override { return false; }
   void write(std::string_view bytes) override {
     writeAll(::GetStdHandle(STD_OUTPUT_HANDLE), bytes);
   }

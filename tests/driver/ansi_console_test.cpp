@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "driver/fatal_error.h"
 #include "driver/panel.h"
 #include "support/ansi_screen.h"
@@ -17,6 +19,11 @@ class FakeTerminal final : public Terminal {
   void write(std::string_view bytes) override { writes_.emplace_back(bytes); }
   bool inputIsTerminal() override { return true; }
   void waitForKey() override { writes_.emplace_back("<key>"); }
+  void setRestoreBytes(std::string_view bytes) override { restoreBytes.assign(bytes); }
+  bool screenWasDisturbed() override { return std::exchange(disturbed, false); }
+
+  std::string restoreBytes;
+  bool disturbed = false;
 
  private:
   std::vector<std::string>& writes_;
@@ -24,8 +31,13 @@ class FakeTerminal final : public Terminal {
 
 struct AnsiRun {
   std::vector<std::string> writes;
+  FakeTerminal* terminal = nullptr;
   AnsiConsole console;
-  explicit AnsiRun(bool utf8) : console(std::make_unique<FakeTerminal>(writes), utf8) {}
+  explicit AnsiRun(bool utf8) : console(adopt(std::make_unique<FakeTerminal>(writes)), utf8) {}
+  std::unique_ptr<Terminal> adopt(std::unique_ptr<FakeTerminal> fake) {
+    terminal = fake.get();
+    return fake;
+  }
   // The writes since the last call.
   std::vector<std::string> take() {
     std::vector<std::string> taken(writes.begin() + static_cast<std::ptrdiff_t>(seen_),
@@ -142,6 +154,41 @@ TEST(AnsiConsoleTest, ReportAndPromptInTheDefaultAttributes) {
   EXPECT_EQ(run.writes[3], "<key>");
   EXPECT_EQ(run.writes[4], "\x1b[0m\r\n");
   EXPECT_EQ(run.writes[5], "\x1b[0m");
+}
+
+// A signal handler finds ready, at every moment, the bytes that give the terminal back: the
+// default attributes and the cursor below what was drawn, or below the key prompt's line.
+TEST(AnsiConsoleTest, RestoreBytesFollowTheDrawing) {
+  AnsiRun run(true);
+  showBanner(run.console);
+  EXPECT_EQ(run.terminal->restoreBytes, "\x18\x1b[0m\x1b[2H");
+  markStep(run.console, 1);
+  EXPECT_EQ(run.terminal->restoreBytes, "\x18\x1b[0m\x1b[7H");
+  run.console.handOver();  // an interpreter's output follows the cursor
+  EXPECT_EQ(run.terminal->restoreBytes, "\x18\x1b[0m");
+  markStep(run.console, 4);
+  EXPECT_EQ(run.terminal->restoreBytes, "\x18\x1b[0m\x1b[7H");
+  run.console.writeReport("\r\nDisk full in module KLV      at address 1C4A:0520\r\n");
+  EXPECT_EQ(run.terminal->restoreBytes, "\x18\x1b[0m");
+  run.console.writeReport("\r\nHit any key to return to system");
+  EXPECT_EQ(run.terminal->restoreBytes, "\x18\x1b[0m\r\n");
+  run.console.writeReport("\r\n");
+  EXPECT_EQ(run.terminal->restoreBytes, "\x18\x1b[0m");
+}
+
+// After the program was stopped and continued, the shell may have written anywhere: the next
+// redraw sends every cell it draws, from an absolute position and with both colours.
+TEST(AnsiConsoleTest, RedrawAfterAStopSendsEveryCell) {
+  AnsiRun run(true);
+  showBanner(run.console);
+  markStep(run.console, 1);
+  run.take();
+  run.terminal->disturbed = true;
+  markStep(run.console, 1);
+  EXPECT_EQ(run.take(), Writes{"\x1b[3H\x1b[91;40m" + kSquare + "\x1b[93m Reading MCONF.DAT" +
+                               "\x1b[4H\x1b[97m" + kSquare + "\x1b[93m Reading USERS.SUP" +
+                               "\x1b[5H\x1b[97m" + kSquare + "\x1b[93m Writing to .DAT file" +
+                               "\x1b[6H\x1b[97m" + kSquare + "\x1b[93m Creating display screens"});
 }
 
 // What a console that redraws every row in full writes, byte for byte.

@@ -236,8 +236,10 @@ fatal_on_terminal screenless "$work/screenless" 11 \
   "8:Path not found in module KLV      at address 1C4A:0510" \
   "10:$prompt"
 
-# 4. A signal that ends the program while it waits for the key still gives the terminal back
-# in its normal mode. The program is the pane's shell's one child.
+# 4. Signals. Whatever signal ends or stops the program, during the panel or at the key prompt,
+# it first gives the terminal back: its modes, the default attributes, and the cursor at column
+# 1 below what was drawn (below the prompt's line at the key prompt); an ending signal then ends
+# the program as that signal does. The program is the pane's shell's one child.
 child_of() {
   local stat
   for stat in /proc/[0-9]*/stat; do
@@ -249,19 +251,137 @@ child_of() {
     fi
   done
 }
-mkdir -p "$work/signalled"
-start_pane signalled "$work/signalled" sh -c \
-  '"$0"; stty -a >../signalled.stty; '"$probe" "$program"
-if wait_until "signalled: the key prompt" screen_shows signalled "$prompt"; then
-  sleep 0.5
-  waiting=$(child_of "$(tmux_ display-message -p -t signalled '#{pane_pid}')")
-  if [ -z "$waiting" ]; then
-    fail "signalled: the waiting program was not found"
-  else
-    kill -TERM "$waiting"
-    if wait_until "signalled: the program to end on SIGTERM" pane_dead signalled; then
-      expect_mode_on "$work/signalled.stty" icanon echo isig
-    fi
+program_in() { child_of "$(tmux_ display-message -p -t "$1" '#{pane_pid}')"; }
+state_of() { local _pid _comm state; read -r _pid _comm state _ 2>/dev/null <"/proc/$1/stat" && echo "$state"; }
+is_stopped() { [ "$(state_of "$1")" = T ]; }
+is_running() { local state; state=$(state_of "$1") && [ "$state" != T ]; }
+cursor_at() { [ "$(tmux_ display-message -p -t "$1" '#{cursor_y},#{cursor_x}')" = "$2" ]; }
+
+# The pane's shell records the status, the terminal's modes and (by the probe) the cursor and
+# attributes after the program. The program runs as a job-control shell starts it: in a process
+# group of its own in the foreground, under a parent in the same session (a group without one
+# would never stop); the parent, a small Perl wrapper, gives its status as a shell does (128 +
+# the signal), without ending itself or printing a word when the program was killed.
+foreground_job='use POSIX;
+  my $pid = fork() // exit 127;
+  if ($pid == 0) {
+    setpgid(0, 0); $SIG{TTOU} = "IGNORE"; tcsetpgrp(0, getpgrp()); $SIG{TTOU} = "DEFAULT";
+    exec @ARGV or POSIX::_exit(127);
+  }
+  waitpid($pid, 0);
+  exit(WIFSIGNALED($?) ? 128 + WTERMSIG($?) : WEXITSTATUS($?));'
+start_signal_pane() {
+  local name=$1 dir=$2 tail=$3
+  start_pane "$name" "$dir" sh -c 'perl -e "$1" "$0" '"$tail"'; echo $? >../'"$name"'.status
+    stty -a >../'"$name"'.stty; '"$probe" "$program" "$foreground_job"
+}
+job_in() { child_of "$(program_in "$1")"; }
+
+expect_after_signal() {
+  local name=$1 status=$2
+  shift 2
+  wait_until "$name: the program to end" pane_dead "$name" || return
+  capture "$name" "$work/$name.txt"
+  expect_screen "$name" "$work/$name.txt" "$@"
+  [ "$(cat "$work/$name.status")" = "$status" ] ||
+    fail "$name: exit status $(cat "$work/$name.status"), not $status"
+  expect_mode_on "$work/$name.stty" icanon echo isig
+}
+
+ending_signals="INT:130 TERM:143 HUP:129 USR1:138"
+
+# 4a. At the key prompt (no KELVAN.CFG: the report at row 3, the prompt at row 5).
+for entry in $ending_signals TSTP:0; do
+  mkdir -p "$work/key-${entry%%:*}"
+  start_signal_pane "key-${entry%%:*}" "$work/key-${entry%%:*}" ""
+done
+for entry in $ending_signals TSTP:0; do
+  wait_until "key-${entry%%:*}: the key prompt" screen_shows "key-${entry%%:*}" "$prompt"
+done
+sleep 0.5 # past the program's own pause, reading the key
+for entry in $ending_signals; do
+  pid=$(job_in "key-${entry%%:*}")
+  [ -n "$pid" ] && kill "-${entry%%:*}" "$pid"
+done
+for entry in $ending_signals; do
+  expect_after_signal "key-${entry%%:*}" "${entry#*:}" "1:$banner" "3:$report" "5:$prompt" "6:*"
+done
+# SIGTSTP gives the modes back while the program is stopped, and SIGCONT takes them again, so
+# that the prompt still takes one key without echo.
+pid=$(job_in key-TSTP)
+tty=$(tmux_ display-message -p -t key-TSTP '#{pane_tty}')
+kill -TSTP "$pid"
+if wait_until "key-TSTP: the program to stop" is_stopped "$pid"; then
+  stty -a -F "$tty" >"$work/key-TSTP.stopped.stty"
+  expect_mode_on "$work/key-TSTP.stopped.stty" icanon echo isig
+  kill -CONT "$pid"
+  wait_until "key-TSTP: the program to go on" is_running "$pid"
+  stty -a -F "$tty" >"$work/key-TSTP.continued.stty"
+  mode_flags "$work/key-TSTP.continued.stty" | grep -qx -- -icanon ||
+    fail "key-TSTP: the key prompt's modes are not taken again after SIGCONT"
+  tmux_ send-keys -t key-TSTP x
+  expect_after_signal key-TSTP 0 "1:$banner" "3:$report" "5:$prompt" "7:*"
+fi
+
+# 4b. During the panel: a board of 32,768 conferences keeps the scan going for a while. Each
+# run is stopped (SIGSTOP) in the middle of its scan, so that the signal surely comes while the
+# panel is drawn, with the cursor and colours wherever the last redraw left them.
+make_board "$work/long"
+for ((i = 0; i < 15; i++)); do
+  cat "$work/long/MCONF.DAT" "$work/long/MCONF.DAT" >"$work/long/MCONF.2" &&
+    mv "$work/long/MCONF.2" "$work/long/MCONF.DAT"
+done
+truncate -s $((10 * 32768)) "$work/long/USERS.SUP" # every AccessFlag 0: steps 1 and 2
+for entry in $ending_signals TSTP:0; do
+  dir="$work/panel-${entry%%:*}"
+  mkdir -p "$dir"
+  cp "$work/long/"*.* "$dir/"
+  start_signal_pane "panel-${entry%%:*}" "$dir" /L
+done
+# stop_in_scan NAME: stops the pane's program once its panel is drawn; prints its process id.
+stop_in_scan() {
+  local name=$1 pid
+  wait_until "$name: the panel" screen_shows "$name" "Reading USERS.SUP" || return 1
+  pid=$(job_in "$name")
+  if [ -z "$pid" ] || ! kill -STOP "$pid" || ! wait_until "$name: the stop" is_stopped "$pid"; then
+    fail "$name: the run ended before it could be stopped in its scan"
+    return 1
+  fi
+  echo "$pid"
+}
+for entry in $ending_signals; do
+  name="panel-${entry%%:*}"
+  pid=$(stop_in_scan "$name") || continue
+  kill "-${entry%%:*}" "$pid"
+  kill -CONT "$pid"
+  # The markers of rows 3 and 4 stand as the scan left them, perhaps in the middle of a redraw.
+  wait_until "$name: the program to end" pane_dead "$name" || continue
+  capture "$name" "$work/$name.txt"
+  expect_after_signal "$name" "${entry#*:}" "1:$banner" \
+    "3:$(grep -F -- "$marker{93;40} Reading MCONF.DAT" "$work/$name.txt")" \
+    "4:$(grep -F -- "$marker{93;40} Reading USERS.SUP" "$work/$name.txt")" \
+    "5:{97;40}$marker{93;40} Writing to .DAT file" \
+    "6:{97;40}$marker{93;40} Creating display screens" \
+    "7:*"
+done
+# SIGTSTP during the panel: the cursor goes below the panel while the program is stopped; the
+# shell may then write over the panel, so once continued the program redraws every cell, and
+# the run ends with exactly the screen of a normal run.
+name=panel-TSTP
+if wait_until "$name: the panel" screen_shows "$name" "Reading USERS.SUP" &&
+  pid=$(job_in "$name") && [ -n "$pid" ]; then
+  kill -TSTP "$pid"
+  if wait_until "$name: the stop on SIGTSTP" is_stopped "$pid"; then
+    cursor_at "$name" 6,0 || fail "$name: the cursor is not at row 7, column 1 while stopped"
+    printf '\033[3;2HSHELL OUTPUT\033[4;1HX\033[7;1H' >"$(tmux_ display-message -p -t "$name" '#{pane_tty}')"
+    kill -CONT "$pid"
+    expect_after_signal "$name" 0 \
+      "1:$banner" \
+      "3:{97;40}$marker{93;40} Reading MCONF.DAT" \
+      "4:{97;40}$marker{93;40} Reading USERS.SUP" \
+      "5:{97;40}$marker{93;40} Writing to .DAT file" \
+      "6:{91;40}$marker{93;40} Creating display screens" \
+      "7:*"
   fi
 fi
 
