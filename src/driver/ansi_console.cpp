@@ -25,7 +25,6 @@ int ansiForeground(int colour) {
 int ansiBackground(int colour) { return 40 + kAnsiOrder[static_cast<std::size_t>(colour & 7)]; }
 
 void AnsiConsole::clearScreen() {
-  drawing();
   out_ += kDefaultAttributes;
   out_ += "\x1b[2J\x1b[H";
   screen_.clear();
@@ -35,27 +34,22 @@ void AnsiConsole::clearScreen() {
 }
 
 void AnsiConsole::moveCursor(int row, int column) {
-  drawing();
   screen_.moveCursor(row, column);
 }
 
 void AnsiConsole::setColours(int foreground, int background) {
-  drawing();
   screen_.setColours(foreground, background);
 }
 
 void AnsiConsole::setForeground(int foreground) {
-  drawing();
   screen_.setForeground(foreground);
 }
 
 void AnsiConsole::writeText(std::string_view text) {
-  drawing();
   screen_.writeText(text);
 }
 
 void AnsiConsole::endLine() {
-  drawing();
   screen_.endLine();
 }
 
@@ -126,18 +120,18 @@ void AnsiConsole::addChanges() {
   }
 }
 
-// What a signal handler writes if the program ends now: the default attributes and, as at a
-// normal end, the cursor at column 1 below what was drawn; after a report, at the start of the
-// line below it. A CAN first ends any escape sequence that the signal cut short.
+// What a signal handler writes if the program ends now: the default attributes and the cursor
+// where a normal end leaves it. A CAN first ends any escape sequence that the signal cut short.
 void AnsiConsole::prepareRestore() {
-  const int state = lineOpen_ ? -1 : handedOver_ ? 0 : screen_.lowestRow();
-  if (state == preparedFor_) return;
-  preparedFor_ = state;
-  std::string bytes = "\x18\x1b[0m";
-  if (state == -1) {
+  const int row = screen_.endingRow();
+  if (row == preparedFor_) return;
+  preparedFor_ = row;
+  std::string bytes = "\x18";
+  bytes += kDefaultAttributes;
+  if (row == ConsoleScreen::kNextLine) {
     bytes += "\r\n";
-  } else if (state > 0) {
-    bytes += "\x1b[" + std::to_string(state + 1) + "H";
+  } else if (row > 0) {
+    bytes += "\x1b[" + std::to_string(row) + "H";
   }
   terminal_->setRestoreBytes(bytes);
 }
@@ -159,13 +153,12 @@ void AnsiConsole::present() {
 // Puts the cursor (and the colours, unless the output sets its own) where the drawing left
 // them; from then on nothing is known of what the terminal shows.
 void AnsiConsole::settle(bool colours) {
-  if (handedOver_) return;
+  if (screen_.handedOver()) return;
   addChanges();
   addMove(screen_.cursorRow(), screen_.cursorColumn());
   if (colours) addColours(screen_.colours());
-  screen_.forget();
+  screen_.handOver();
   cursorKnown_ = coloursKnown_ = false;
-  handedOver_ = true;
 }
 
 void AnsiConsole::handOver() {
@@ -177,7 +170,7 @@ void AnsiConsole::writeReport(std::string_view bytes) {
   settle(false);
   out_ += kDefaultAttributes;
   out_ += bytes;
-  if (!bytes.empty()) lineOpen_ = bytes.back() != '\n';
+  screen_.noteReport(bytes);
   flush();
 }
 
@@ -185,14 +178,20 @@ bool AnsiConsole::canWaitForKey() { return terminal_->inputIsTerminal(); }
 
 void AnsiConsole::waitForKey() { terminal_->waitForKey(); }
 
-// The shell's prompt then starts below everything the program drew. After a report (or an
-// interpreter's output) the cursor stays where that output's last line end left it.
+// The shell's prompt then starts below everything the program drew, or below the last line an
+// interpreter or the report wrote.
 void AnsiConsole::restoreDefaults() {
   addChanges();
   out_ += kDefaultAttributes;
   coloursKnown_ = true;
   colours_ = CellColours{};
-  if (!handedOver_ && screen_.lowestRow() > 0) addMove(screen_.lowestRow() + 1, 1);
+  const int row = screen_.endingRow();
+  if (row == ConsoleScreen::kNextLine) {
+    out_ += "\r\n";
+    screen_.noteReport("\r\n");
+  } else if (row > 0) {
+    addMove(row, 1);
+  }
   flush();
 }
 

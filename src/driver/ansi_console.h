@@ -38,7 +38,6 @@ class AnsiConsole final : public Console {
   void restoreDefaults() override;
 
  private:
-  void drawing() { handedOver_ = false; }
   // Adds the changed cells to `out_`.
   void addChanges();
   void addMove(int row, int column);
@@ -58,12 +57,7 @@ class AnsiConsole final : public Console {
   int column_ = 1;
   bool coloursKnown_ = false;
   CellColours colours_;
-  // Something else may have written to the terminal since the console last drew, so nothing
-  // is put back before the next output.
-  bool handedOver_ = false;
-  // The last report bytes left the cursor inside a line (the key prompt).
-  bool lineOpen_ = false;
-  int preparedFor_ = -2;  // the state the terminal's restore bytes were last prepared for
+  int preparedFor_ = -2;  // the ending row the terminal's restore bytes were made for
 };
 
 // The SGR parameter of palette colour 0 to 15 as a foreground, or as a background (8 to 15

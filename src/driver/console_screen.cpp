@@ -18,6 +18,7 @@ ScreenCell ConsoleScreen::unpack(Packed packed) {
 }
 
 void ConsoleScreen::clear() {
+  handedOver_ = false;
   wanted_.fill(pack(' ', CellColours{}));
   shown_ = wanted_;
   shownEpoch_.fill(epoch_);
@@ -30,17 +31,23 @@ void ConsoleScreen::clear() {
 }
 
 void ConsoleScreen::moveCursor(int row, int column) {
+  handedOver_ = false;
   row_ = row;
   column_ = column;
 }
 
 void ConsoleScreen::setColours(int foreground, int background) {
+  handedOver_ = false;
   colours_ = CellColours{foreground, background & 7};
 }
 
-void ConsoleScreen::setForeground(int foreground) { colours_.foreground = foreground; }
+void ConsoleScreen::setForeground(int foreground) {
+  handedOver_ = false;
+  colours_.foreground = foreground;
+}
 
 void ConsoleScreen::writeText(std::string_view text) {
+  handedOver_ = false;
   if (text.empty()) return;
   lowestRow_ = std::max(lowestRow_, row_);
   const Packed colours = pack('\0', colours_);
@@ -62,6 +69,7 @@ void ConsoleScreen::writeText(std::string_view text) {
 }
 
 void ConsoleScreen::endLine() {
+  handedOver_ = false;
   ++row_;
   column_ = 1;
 }
@@ -83,5 +91,20 @@ const std::vector<CellChange>& ConsoleScreen::takeChanges() {
 }
 
 void ConsoleScreen::forget() { ++epoch_; }
+
+void ConsoleScreen::handOver() {
+  forget();
+  handedOver_ = true;
+  lineOpen_ = false;
+}
+
+void ConsoleScreen::noteReport(std::string_view bytes) {
+  if (!bytes.empty()) lineOpen_ = bytes.back() != '\n';
+}
+
+int ConsoleScreen::endingRow() const {
+  if (!handedOver_) return lowestRow_ > 0 ? lowestRow_ + 1 : 0;
+  return lineOpen_ ? kNextLine : 0;
+}
 
 }  // namespace kelvanir

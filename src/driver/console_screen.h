@@ -56,6 +56,19 @@ class ConsoleScreen {
   // Nothing is known any more of what the screen shows (something else wrote to it), so the
   // next changes hold every cell drawn.
   void forget();
+  // Something else writes to the screen from where the drawing left the cursor: nothing is
+  // known of the screen, and until the next drawing the cursor follows that output. `report`
+  // notes bytes of the program's own report written so.
+  void handOver();
+  bool handedOver() const { return handedOver_; }
+  void noteReport(std::string_view bytes);
+
+  // Where the cursor goes when the program ends now, so that a shell's prompt covers nothing:
+  // the row below the lowest row drawn (column 1), 0 to leave it where the output after a
+  // hand-over left it at the start of a line, or kNextLine when that output ended inside a
+  // line (the key prompt).
+  static constexpr int kNextLine = -1;
+  int endingRow() const;
 
   int cursorRow() const { return row_; }
   int cursorColumn() const { return column_; }
@@ -83,6 +96,8 @@ class ConsoleScreen {
   int column_ = 1;
   CellColours colours_;
   int lowestRow_ = 0;
+  bool handedOver_ = false;
+  bool lineOpen_ = false;
 };
 
 }  // namespace kelvanir
