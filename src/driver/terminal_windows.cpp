@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -61,6 +62,45 @@ bool isModifierKey(WORD key) {
   }
 }
 
+// Rows count from the top of the window, as on a DOS screen, also after output of the command
+// interpreter has scrolled the buffer.
+SHORT windowTop(HANDLE output) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  return ::GetConsoleScreenBufferInfo(output, &info) ? info.srWindow.Top : 0;
+}
+
+void moveConsoleCursor(HANDLE output, int row, int column) {
+  ::SetConsoleCursorPosition(output, COORD{static_cast<SHORT>(column - 1),
+                                           static_cast<SHORT>(windowTop(output) + row - 1)});
+}
+
+// The one place that gives the console back, at the end of a run and from the console control
+// handler: the starting attributes, and the cursor at `endingRow` (as ConsoleScreen gives it).
+void restoreConsole(HANDLE output, WORD attributes, int endingRow) {
+  ::SetConsoleTextAttribute(output, attributes);
+  if (endingRow == ConsoleScreen::kNextLine) {
+    DWORD written = 0;
+    ::WriteConsoleW(output, L"\r\n", 2, &written, nullptr);
+  } else if (endingRow > 0) {
+    moveConsoleCursor(output, endingRow, 1);
+  }
+}
+
+// What Ctrl+C, Ctrl+Break or closing the console window puts back before the process ends. The
+// handler runs on a thread of its own, so what it reads is set once or atomic.
+HANDLE breakOutput = INVALID_HANDLE_VALUE;
+WORD breakAttributes = 0;
+std::atomic<int> breakRow{0};
+HANDLE breakInput = INVALID_HANDLE_VALUE;
+DWORD breakInputMode = 0;
+std::atomic<bool> keyModeTaken{false};
+
+BOOL WINAPI restoreOnBreak(DWORD) {
+  restoreConsole(breakOutput, breakAttributes, breakRow.load());
+  if (keyModeTaken.load()) ::SetConsoleMode(breakInput, breakInputMode);
+  return FALSE;  // the default handling then ends the process
+}
+
 // The console input for the one key of the prompt: no line editing, no echo, and Ctrl+C read
 // as a key; the modes are restored afterwards, whatever happens.
 class KeyMode {
@@ -68,11 +108,16 @@ class KeyMode {
   explicit KeyMode(HANDLE input) : input_(input) {
     if (!::GetConsoleMode(input_, &saved_)) return;
     modeSaved_ = true;
+    breakInput = input_;
+    breakInputMode = saved_;
+    keyModeTaken.store(true);
     ::SetConsoleMode(input_, saved_ & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                                                           ENABLE_PROCESSED_INPUT));
   }
   ~KeyMode() {
-    if (modeSaved_) ::SetConsoleMode(input_, saved_);
+    if (!modeSaved_) return;
+    ::SetConsoleMode(input_, saved_);
+    keyModeTaken.store(false);
   }
   KeyMode(const KeyMode&) = delete;
   KeyMode& operator=(const KeyMode&) = delete;
@@ -108,15 +153,6 @@ class WindowsTerminal final : public Terminal {
     }
   }
 };
-
-// What a Ctrl+C or a closed console window must put back before the process ends.
-HANDLE breakOutput = INVALID_HANDLE_VALUE;
-WORD breakAttributes = 0;
-
-BOOL WINAPI restoreOnBreak(DWORD) {
-  ::SetConsoleTextAttribute(breakOutput, breakAttributes);
-  return FALSE;  // the default handling then ends the process
-}
 
 // The bytes of code page 437 as the console's characters (the panel's marker is U+25A0).
 std::wstring fromCodePage437(std::string_view text) {
@@ -160,34 +196,21 @@ class WindowsConsole final : public Console {
   WindowsConsole& operator=(const WindowsConsole&) = delete;
 
   void clearScreen() override {
-    drawing();
     screen_.clear();
     clearPending_ = true;
   }
-  void moveCursor(int row, int column) override {
-    drawing();
-    screen_.moveCursor(row, column);
-  }
+  void moveCursor(int row, int column) override { screen_.moveCursor(row, column); }
   void setColours(int foreground, int background) override {
-    drawing();
     screen_.setColours(foreground, background);
   }
-  void setForeground(int foreground) override {
-    drawing();
-    screen_.setForeground(foreground);
-  }
-  void writeText(std::string_view text) override {
-    drawing();
-    screen_.writeText(text);
-  }
-  void endLine() override {
-    drawing();
-    screen_.endLine();
-  }
+  void setForeground(int foreground) override { screen_.setForeground(foreground); }
+  void writeText(std::string_view text) override { screen_.writeText(text); }
+  void endLine() override { screen_.endLine(); }
 
   void present() override {
     if (clearPending_) clear();
     clearPending_ = false;
+    prepareBreak();
     writeChanges();
   }
   void handOver() override { settle(true); }
@@ -195,6 +218,8 @@ class WindowsConsole final : public Console {
   void writeReport(std::string_view bytes) override {
     settle(false);
     ::SetConsoleTextAttribute(output_, starting_);
+    screen_.noteReport(bytes);
+    prepareBreak();
     terminal_->write(bytes);
   }
   bool canWaitForKey() override { return terminal_->inputIsTerminal(); }
@@ -203,8 +228,9 @@ class WindowsConsole final : public Console {
   // interpreter's output) the cursor stays where that output's last line end left it.
   void restoreDefaults() override {
     present();
-    ::SetConsoleTextAttribute(output_, starting_);
-    if (!handedOver_ && screen_.lowestRow() > 0) moveTo(screen_.lowestRow() + 1, 1);
+    restoreConsole(output_, starting_, screen_.endingRow());
+    if (screen_.endingRow() == ConsoleScreen::kNextLine) screen_.noteReport("\r\n");
+    prepareBreak();
   }
 
  private:
@@ -214,8 +240,6 @@ class WindowsConsole final : public Console {
     return bytes;
   }
 
-  void drawing() { handedOver_ = false; }
-
   WORD attributesOf(CellColours colours) const {
     const int foreground =
         colours.foreground == kStartingColour ? starting_ & 15 : colours.foreground & 15;
@@ -224,16 +248,9 @@ class WindowsConsole final : public Console {
     return attributeOf(foreground, background);
   }
 
-  // Rows count from the top of the window, as on a DOS screen, also after output of the
-  // command interpreter has scrolled the buffer.
-  SHORT windowTop() {
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    return ::GetConsoleScreenBufferInfo(output_, &info) ? info.srWindow.Top : 0;
-  }
-
   void writeChanges() {
     // A window that moved (scrolled by the user or by output) shows other cells.
-    const SHORT top = windowTop();
+    const SHORT top = windowTop(output_);
     if (top != shownTop_) screen_.forget();
     shownTop_ = top;
     const std::vector<CellChange>& changes = screen_.takeChanges();
@@ -263,18 +280,18 @@ class WindowsConsole final : public Console {
   // Puts the cursor (and the attributes, unless the output sets its own) where the drawing
   // left them; from then on nothing is known of what the console shows.
   void settle(bool colours) {
-    if (handedOver_) return;
+    if (screen_.handedOver()) return;
     present();
     moveTo(screen_.cursorRow(), screen_.cursorColumn());
     if (colours) ::SetConsoleTextAttribute(output_, attributesOf(screen_.colours()));
-    screen_.forget();
-    handedOver_ = true;
+    screen_.handOver();
+    prepareBreak();
   }
 
-  void moveTo(int row, int column) {
-    ::SetConsoleCursorPosition(
-        output_, COORD{static_cast<SHORT>(column - 1), static_cast<SHORT>(windowTop() + row - 1)});
-  }
+  void moveTo(int row, int column) { moveConsoleCursor(output_, row, column); }
+
+  // Ready for the console control handler before the drawing goes out.
+  void prepareBreak() { breakRow.store(screen_.endingRow()); }
 
   // The whole buffer blank in the starting colours, as CLS leaves it, with the cursor home.
   void clear() {
@@ -297,9 +314,6 @@ class WindowsConsole final : public Console {
   bool clearPending_ = false;
   SHORT shownTop_ = 0;
   std::vector<CHAR_INFO> run_;
-  // Something else may have written to the console since it last drew, so nothing is put
-  // back before the next output.
-  bool handedOver_ = false;
 };
 
 }  // namespace
