@@ -57,7 +57,8 @@ start_pane() {
   tmux_ new-session -d -s "$name" -x 80 -y 25 -c "$dir" "$@"
 }
 
-pane_dead() { [ "$(tmux_ display-message -p -t "$1" '#{pane_dead}')" = 1 ]; }
+# The run in the pane has ended: the probe's "*" (below) is shown.
+pane_done() { screen_shows "$1" "*"; }
 
 # wait_until DESCRIPTION COMMAND...: polls against hangs only; never a measure of speed.
 wait_until() {
@@ -66,7 +67,7 @@ wait_until() {
   local tries=0
   until "$@"; do
     tries=$((tries + 1))
-    if [ $tries -ge 600 ]; then
+    if [ $tries -ge ${WAIT_TRIES:-600} ]; then
       fail "timed out waiting for $what"
       return 1
     fi
@@ -145,13 +146,14 @@ prompt='Hit any key to return to system'
 # After each run the pane's command writes "*" where the cursor stands: it shows where the
 # program left the cursor (column 1 of the row below everything it drew, so that a shell's
 # prompt covers nothing) and the attributes it left in force, which must be the defaults (no
-# colour marker before it).
-probe='printf "*"'
+# colour marker before it). The pane's command then stays, so that tmux surely shows the probe:
+# tmux may mark a pane dead before it has read all its command wrote.
+probe='printf "*"; exec sleep 60'
 
 # 1. A normal run: the banner, and the panel with step 4 current.
 make_board "$work/board"
 start_pane normal "$work/board" sh -c '"$0" /L; echo $? >../normal.status; '"$probe" "$program"
-if wait_until "the normal run to end" pane_dead normal; then
+if wait_until "the normal run to end" pane_done normal; then
   capture normal "$work/normal.txt"
   expect_screen "normal run" "$work/normal.txt" \
     "1:$banner" \
@@ -173,7 +175,7 @@ printf '%s\r\n' "Test board" "" "" "" "" "" "" "" "1" "" "" "" "" "" "" \
 printf '#!/bin/sh\nprintf "sort: %%s\\n" "$2"\n' >"$work/sorter"
 chmod +x "$work/sorter"
 start_pane sorted "$work/sorted" sh -c 'COMSPEC="$1" "$0" /L; '"$probe" "$program" "$work/sorter"
-if wait_until "the sorted run to end" pane_dead sorted; then
+if wait_until "the sorted run to end" pane_done sorted; then
   capture sorted "$work/sorted.txt"
   expect_screen "sorted run" "$work/sorted.txt" \
     "1:$banner" \
@@ -202,14 +204,14 @@ fatal_on_terminal() {
   wait_until "$name: the key prompt" screen_shows "$name" "$prompt" || return
   # A program that does not wait, or takes an early key, ends within its 250 ms pause.
   sleep 0.5
-  if pane_dead "$name"; then
+  if pane_done "$name"; then
     fail "$name: the program did not wait for a key"
     return
   fi
   capture "$name" "$work/$name.waiting.txt"
   expect_screen "$name: waiting for a key" "$work/$name.waiting.txt" "$@"
   tmux_ send-keys -t "$name" x
-  wait_until "$name: the program to end after one key" pane_dead "$name" || return
+  wait_until "$name: the program to end after one key" pane_done "$name" || return
   capture "$name" "$work/$name.txt"
   expect_screen "$name: after the key" "$work/$name.txt" "$@" "$end_row:*"
   [ "$(cat "$work/$name.status")" = 0 ] || fail "$name: the exit status is not 0"
@@ -243,7 +245,7 @@ fatal_on_terminal screenless "$work/screenless" 11 \
 child_of() {
   local stat
   for stat in /proc/[0-9]*/stat; do
-    read -r _ _ _ ppid _ <"$stat" 2>/dev/null || continue
+    read -r _ _ _ ppid _ 2>/dev/null <"$stat" || continue
     if [ "$ppid" = "$1" ]; then
       stat=${stat#/proc/}
       echo "${stat%/stat}"
@@ -254,7 +256,6 @@ child_of() {
 program_in() { child_of "$(tmux_ display-message -p -t "$1" '#{pane_pid}')"; }
 state_of() { local _pid _comm state; read -r _pid _comm state _ 2>/dev/null <"/proc/$1/stat" && echo "$state"; }
 is_stopped() { [ "$(state_of "$1")" = T ]; }
-is_running() { local state; state=$(state_of "$1") && [ "$state" != T ]; }
 cursor_at() { [ "$(tmux_ display-message -p -t "$1" '#{cursor_y},#{cursor_x}')" = "$2" ]; }
 
 # The pane's shell records the status, the terminal's modes and (by the probe) the cursor and
@@ -277,10 +278,20 @@ start_signal_pane() {
 }
 job_in() { child_of "$(program_in "$1")"; }
 
+# wait_done NAME: waits for the pane's command to end; shows the screen if it does not.
+wait_done() {
+  wait_until "$1: the program to end" pane_done "$1" && return
+  capture "$1" "$work/$1.txt"
+  echo "$1: the screen then:"
+  cat -v "$work/$1.txt"
+  echo "status: $(cat "$work/$1.status" 2>&1)"
+  return 1
+}
+
 expect_after_signal() {
   local name=$1 status=$2
   shift 2
-  wait_until "$name: the program to end" pane_dead "$name" || return
+  wait_done "$name" || return
   capture "$name" "$work/$name.txt"
   expect_screen "$name" "$work/$name.txt" "$@"
   [ "$(cat "$work/$name.status")" = "$status" ] ||
@@ -315,10 +326,8 @@ if wait_until "key-TSTP: the program to stop" is_stopped "$pid"; then
   stty -a -F "$tty" >"$work/key-TSTP.stopped.stty"
   expect_mode_on "$work/key-TSTP.stopped.stty" icanon echo isig
   kill -CONT "$pid"
-  wait_until "key-TSTP: the program to go on" is_running "$pid"
-  stty -a -F "$tty" >"$work/key-TSTP.continued.stty"
-  mode_flags "$work/key-TSTP.continued.stty" | grep -qx -- -icanon ||
-    fail "key-TSTP: the key prompt's modes are not taken again after SIGCONT"
+  prompt_modes() { stty -a -F "$tty" | tr ' ;' '\n\n' | grep -qx -- -icanon; }
+  wait_until "key-TSTP: the key prompt's modes taken again after SIGCONT" prompt_modes
   tmux_ send-keys -t key-TSTP x
   expect_after_signal key-TSTP 0 "1:$banner" "3:$report" "5:$prompt" "7:*"
 fi
@@ -355,7 +364,7 @@ for entry in $ending_signals; do
   kill "-${entry%%:*}" "$pid"
   kill -CONT "$pid"
   # The markers of rows 3 and 4 stand as the scan left them, perhaps in the middle of a redraw.
-  wait_until "$name: the program to end" pane_dead "$name" || continue
+  wait_done "$name" || continue
   capture "$name" "$work/$name.txt"
   expect_after_signal "$name" "${entry#*:}" "1:$banner" \
     "3:$(grep -F -- "$marker{93;40} Reading MCONF.DAT" "$work/$name.txt")" \
@@ -393,7 +402,7 @@ mkdir -p "$work/redirected/empty"
 start_pane redirected "$work/redirected" sh -c \
   'cd board && "$0" /L >../normal.out; echo $? >../normal.status
    cd ../empty && "$0" >../fatal.out; echo $? >../fatal.status; '"$probe" "$program"
-if wait_until "the redirected runs to end without a key" pane_dead redirected; then
+if wait_until "the redirected runs to end without a key" pane_done redirected; then
   capture redirected "$work/redirected.txt"
   expect_screen "redirected runs" "$work/redirected.txt" "1:*"
   : >"$work/nothing"
@@ -409,7 +418,7 @@ fi
 mkdir -p "$work/inputless"
 start_pane inputless "$work/inputless" sh -c \
   '"$0" </dev/null; echo $? >../inputless.status; '"$probe" "$program"
-if wait_until "the run without terminal input to end without a key" pane_dead inputless; then
+if wait_until "the run without terminal input to end without a key" pane_done inputless; then
   capture inputless "$work/inputless.txt"
   expect_screen "input redirected" "$work/inputless.txt" "1:$banner" "3:$report" "4:*"
   [ "$(cat "$work/inputless.status")" = 0 ] || fail "input redirected: the exit status is not 0"
