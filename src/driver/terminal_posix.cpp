@@ -17,6 +17,7 @@
 #include "driver/ansi_console.h"
 #include "driver/silent_console.h"
 #include "driver/terminal.h"
+#include "io/command_runner.h"
 
 namespace kelvanir {
 namespace {
@@ -91,6 +92,7 @@ void raiseByDefault(int signal) {
 }
 
 void endBySignal(int signal) {
+  endRunningCommand();  // an interpreter that sorts ends with the program
   restoreTerminal();
   raiseByDefault(signal);
 }

@@ -17,6 +17,7 @@
 #include "driver/console_screen.h"
 #include "driver/silent_console.h"
 #include "driver/terminal.h"
+#include "io/command_runner.h"
 
 namespace kelvanir {
 namespace {
@@ -96,6 +97,7 @@ DWORD breakInputMode = 0;
 std::atomic<bool> keyModeTaken{false};
 
 BOOL WINAPI restoreOnBreak(DWORD) {
+  endRunningCommand();  // an interpreter that sorts ends with the program
   restoreConsole(breakOutput, breakAttributes, breakRow.load());
   if (keyModeTaken.load()) ::SetConsoleMode(breakInput, breakInputMode);
   return FALSE;  // the default handling then ends the process

@@ -23,7 +23,9 @@ fi
 work=$(mktemp -d)
 socket="kelvanir-e2e-$$"
 cleanup() {
-  tmux -L "$socket" kill-server >/dev/null 2>&1
+  # An interpreter that a failing run left behind.
+  [ -s "$work/sorting.interpreter" ] && kill "$(cat "$work/sorting.interpreter")" 2>/dev/null
+  timeout 10 tmux -L "$socket" kill-server >/dev/null 2>&1
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -262,7 +264,8 @@ cursor_at() { [ "$(tmux_ display-message -p -t "$1" '#{cursor_y},#{cursor_x}')" 
 # attributes after the program. The program runs as a job-control shell starts it: in a process
 # group of its own in the foreground, under a parent in the same session (a group without one
 # would never stop); the parent, a small Perl wrapper, gives its status as a shell does (128 +
-# the signal), without ending itself or printing a word when the program was killed.
+# the signal), without ending itself or printing a word when the program was killed. (Its last
+# statement has no ";": tmux takes an argument that ends in one as the end of its command.)
 foreground_job='use POSIX;
   my $pid = fork() // exit 127;
   if ($pid == 0) {
@@ -270,7 +273,7 @@ foreground_job='use POSIX;
     exec @ARGV or POSIX::_exit(127);
   }
   waitpid($pid, 0);
-  exit(WIFSIGNALED($?) ? 128 + WTERMSIG($?) : WEXITSTATUS($?));'
+  exit(WIFSIGNALED($?) ? 128 + WTERMSIG($?) : WEXITSTATUS($?))'
 start_signal_pane() {
   local name=$1 dir=$2 tail=$3
   start_pane "$name" "$dir" sh -c 'perl -e "$1" "$0" '"$tail"'; echo $? >../'"$name"'.status
@@ -392,6 +395,31 @@ if wait_until "$name: the panel" screen_shows "$name" "Reading USERS.SUP" &&
       "6:{91;40}$marker{93;40} Creating display screens" \
       "7:*"
   fi
+fi
+
+# 4c. A signal while an outside interpreter sorts ends the interpreter too (it runs in a process
+# group of its own, so the signal itself does not reach it), and gives the terminal back: the
+# default attributes, and the cursor where the interpreter's output would follow, row 7.
+make_board "$work/sorting"
+printf '%s\r\n' "Test board" "" "" "" "" "" "" "" "1" "" "" "" "" "" "" \
+  "EchoNet" "Echo Net" >"$work/sorting/KELVAN.CFG"
+printf '#!/bin/sh\necho $$ >../sorting.interpreter\nexec sleep 60\n' >"$work/sleeper"
+chmod +x "$work/sleeper"
+start_pane sorting "$work/sorting" sh -c 'COMSPEC="$2" perl -e "$1" "$0" /L
+  echo $? >../sorting.status; stty -a >../sorting.stty; '"$probe" "$program" "$foreground_job" \
+  "$work/sleeper"
+interpreter_started() { [ -s "$work/sorting.interpreter" ]; }
+interpreter_gone() { ! kill -0 "$(cat "$work/sorting.interpreter")" 2>/dev/null; }
+if wait_until "sorting: the interpreter to start" interpreter_started; then
+  kill -TERM "$(job_in sorting)"
+  expect_after_signal sorting 143 \
+    "1:$banner" \
+    "3:{97;40}$marker{93;40} Reading MCONF.DAT" \
+    "4:{97;40}$marker{93;40} Reading USERS.SUP" \
+    "5:{91;40}$marker{93;40} Writing to .DAT file" \
+    "6:{97;40}$marker{93;40} Creating display screens" \
+    "7:*"
+  wait_until "sorting: the interpreter to end with the program" interpreter_gone
 fi
 
 # 5. Output redirected to a file, input still the terminal: no banner, no panel, no escape
