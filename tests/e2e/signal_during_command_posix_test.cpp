@@ -1,0 +1,89 @@
+// The program ended by a signal while an outside interpreter runs one of its commands: the
+// interpreter, which runs in a process group of its own, and everything it started end too.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+#include "support/wait_child_posix.h"
+
+namespace kelvanir::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// True once the process has ended (a zombie waiting for its parent has ended).
+bool hasEnded(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return ::kill(pid, 0) != 0;
+  return text.find(") Z") != std::string::npos;
+}
+
+bool endsSoon(pid_t pid) {
+  for (int i = 0; i < 300 && !hasEnded(pid); ++i) std::this_thread::sleep_for(10ms);
+  return hasEnded(pid);
+}
+
+// Waits for a file the interpreter writes, with a deadline.
+std::string awaitFile(const fs::path& path) {
+  for (int i = 0; i < 1000; ++i) {
+    if (fileExists(path)) {
+      const std::string text = readFile(path);
+      if (!text.empty() && text.back() == '\n') return text;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  return "";
+}
+
+TEST(SignalDuringCommandTest, EndingTheProgramEndsTheInterpreter) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TempDir dir;
+    const fs::path interpreter = dir.path() / "interpreter.sh";
+    writeFile(interpreter,
+              "#!/bin/sh\nsleep 1000 & echo $! >CHILD.PID\necho $$ >SHELL.PID\nwait\n");
+    fs::permissions(interpreter, fs::perms::owner_all);
+    writeFile(dir.path() / "KELVAN.CFG",
+              crlfLines({"Signal test", "", "", "", "", "", "", "", "1", "", "", "", "", "", "",
+                         "EchoNet", "Echo Net"}));
+    writeFile(dir.path() / "CALLERS.LOG", crlfLines({"MARY JONES logged on"}));
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+    std::string program = programPath().string();
+    std::string comspec = "COMSPEC=" + interpreter.string();
+    char* argv[] = {program.data(), nullptr};
+    char* envp[] = {comspec.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv, envp), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    const std::string shell = awaitFile(dir.path() / "SHELL.PID");
+    const std::string sleeper = awaitFile(dir.path() / "CHILD.PID");
+    ::kill(child, signal);
+    EXPECT_EQ(waitForChild(child), 128 + signal);
+    ASSERT_FALSE(shell.empty());
+    ASSERT_FALSE(sleeper.empty());
+    EXPECT_TRUE(endsSoon(std::stoi(shell))) << "the interpreter outlived the program";
+    EXPECT_TRUE(endsSoon(std::stoi(sleeper))) << "the interpreter's child outlived the program";
+    ::kill(-std::stoi(shell), SIGKILL);  // whatever a failure left running
+  }
+}
+
+}  // namespace
+}  // namespace kelvanir::testing
