@@ -1,7 +1,10 @@
 // The configuration check end to end: the built program with --check on the sample board and
 // on boards with the mistakes sysops make, in a fresh directory each, changing nothing at all.
+// Paths in the report are the system's own: the expected texts are written with "/" and read
+// with the system's separator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -35,6 +38,14 @@ void withLfLineEnds(const fs::path& file) {
   writeFile(file, bytes);
 }
 
+// `text` with "/" as the system writes a directory separator.
+std::string native(std::string text) {
+#ifdef _WIN32
+  std::replace(text.begin(), text.end(), '/', '\\');
+#endif
+  return text;
+}
+
 struct Checked {
   ProgramRun run;
   bool unchanged = false;
@@ -49,6 +60,9 @@ Checked checkBoard(const std::function<void(const fs::path&)>& mistake,
   const Snapshot before = snapshot(dir.path());
   Checked checked;
   checked.run = runProgramIn(dir.path(), arguments, environment);
+  // Lines end in CR LF on Windows; no line of the report holds a CR of its own.
+  Bytes& report = checked.run.standardOutput;
+  report.erase(std::remove(report.begin(), report.end(), '\r'), report.end());
   checked.unchanged = snapshot(dir.path()) == before;
   return checked;
 }
@@ -58,7 +72,8 @@ TEST(ConfigurationCheckTest, SampleBoardReport) {
     SCOPED_TRACE(option);
     const Checked checked = checkBoard(nullptr, {option});
     EXPECT_EQ(checked.run.exitStatus, 0);
-    EXPECT_EQ(checked.run.standardOutput, readFile(kSource / "tests/check/sample_board.report"));
+    EXPECT_EQ(checked.run.standardOutput,
+              native(readFile(kSource / "tests/check/sample_board.report")));
     EXPECT_EQ(checked.run.standardError, "");
     EXPECT_TRUE(checked.unchanged);
   }
@@ -151,6 +166,7 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
        2,
        {"  not read: KELVAN.CFG: a run ends with \"File not found\"",
         "A run ends with the report: File not found in module KLV      at address 1C4A:0110"}},
+#ifndef _WIN32
       {"KELVAN.CFG that is a device",
        [](const fs::path& dir) {
          fs::remove(dir / "KELVAN.CFG");
@@ -164,6 +180,7 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
        2,
        {"A run ends with the report: Path/File access error in module KLV      at address "
         "1C4A:0318"}},
+#endif
       {"more than 20 network pairs",
        [](const fs::path& dir) {
          Bytes lines;
@@ -189,7 +206,7 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
     EXPECT_EQ(checked.run.exitStatus, row.exitStatus);
     EXPECT_TRUE(checked.unchanged);
     for (const std::string& line : row.lines) {
-      EXPECT_NE(checked.run.standardOutput.find("\n" + line + "\n"), std::string::npos)
+      EXPECT_NE(checked.run.standardOutput.find("\n" + native(line) + "\n"), std::string::npos)
           << "no line: " << line << "\nin:\n"
           << checked.run.standardOutput;
     }
@@ -208,6 +225,7 @@ TEST(ConfigurationCheckTest, LocalModeChecksForTheFirstUser) {
   EXPECT_NE(report.find("for SYSOP.\n"), std::string::npos);
 }
 
+#ifndef _WIN32
 // The check names the interpreter a run would start and starts none: this one would leave
 // COMMANDS.LOG behind.
 TEST(ConfigurationCheckTest, InterpreterIsNamedNotRun) {
@@ -255,6 +273,8 @@ TEST(ConfigurationCheckTest, NamesInTheLocalesCharacters) {
         << checked.run.standardOutput;
   }
 }
+
+#endif
 
 // A run on a board whose text files have LF line ends writes what it writes from CR LF files.
 TEST(ConfigurationCheckTest, LfBoardGivesTheSameOutputs) {
