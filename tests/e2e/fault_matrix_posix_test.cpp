@@ -14,14 +14,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "support/process_end_posix.h"
 #include "support/records.h"
 #include "support/run_program.h"
 #include "support/snapshot.h"
@@ -523,16 +522,8 @@ TEST(FaultMatrixTest, AnInterpreterThatNeverEnds) {
                   "",
                   {{"1.DAT", kChatterLine + kGeneralLine}, {"MSGALL.BBS", kAnyContent}}}});
   ASSERT_TRUE(fileExists(childPid));
-  const auto pid = static_cast<pid_t>(std::stoi(readFile(childPid)));
-  bool gone = false;
-  for (int i = 0; i < 200 && !gone; ++i) {
-    // Ended, once init has reaped it (or it waits as a zombie).
-    std::string state;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    gone = !std::getline(stat, state) || state.find(") Z") != std::string::npos;
-    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(gone) << "the interpreter's child still runs";
+  EXPECT_TRUE(endsSoon(static_cast<pid_t>(std::stoi(readFile(childPid)))))
+      << "the interpreter's child still runs";
 }
 
 TEST(FaultMatrixTest, DirectoriesThatAreNotThere) {

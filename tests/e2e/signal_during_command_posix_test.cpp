@@ -8,10 +8,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
+#include "support/process_end_posix.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/wait_child_posix.h"
@@ -21,19 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// True once the process has ended (a zombie waiting for its parent has ended).
-bool hasEnded(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  if (!std::getline(stat, text)) return ::kill(pid, 0) != 0;
-  return text.find(") Z") != std::string::npos;
-}
-
-bool endsSoon(pid_t pid) {
-  for (int i = 0; i < 300 && !hasEnded(pid); ++i) std::this_thread::sleep_for(10ms);
-  return hasEnded(pid);
-}
 
 // Waits for a file the interpreter writes, with a deadline.
 std::string awaitFile(const fs::path& path) {

@@ -6,11 +6,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "io/system_platform.h"
 #include "lists/sorting.h"
+#include "support/process_end_posix.h"
 #include "support/temp_dir.h"
 
 namespace kelvanir {
@@ -31,21 +31,6 @@ std::string writeInterpreter(const std::string& body) {
   return path;
 }
 
-// True while the process exists and has not ended (a zombie has ended).
-bool isAlive(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  if (!std::getline(stat, text)) return ::kill(pid, 0) == 0;
-  const auto close = text.rfind(')');
-  return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
-}
-
-// Waits a little for the process to be gone: its end is reported asynchronously.
-bool endsSoon(pid_t pid) {
-  for (int i = 0; i < 200 && isAlive(pid); ++i) std::this_thread::sleep_for(10ms);
-  return !isAlive(pid);
-}
-
 pid_t pidIn(const std::string& file) { return static_cast<pid_t>(std::stoi(readFile(file))); }
 
 TEST(PosixInterpreterTest, ACommandThatNeverEndsIsEndedWithWhatItStarted) {
@@ -63,7 +48,7 @@ TEST(PosixInterpreterTest, ACommandThatNeverEndsIsEndedWithWhatItStarted) {
     const auto interpreter = makeOutsideInterpreter(writeInterpreter(row.body), 300ms);
     interpreter->run("SORT <1.BAK >1.DAT");
     ASSERT_TRUE(fileExists("CHILD.PID"));
-    EXPECT_TRUE(endsSoon(pidIn("CHILD.PID")));
+    EXPECT_TRUE(testing::endsSoon(pidIn("CHILD.PID")));
   }
 }
 
@@ -98,7 +83,7 @@ TEST(PosixInterpreterTest, EndRunningCommandEndsTheCommandAtOnce) {
   interpreter->run("SORT <1.BAK >1.DAT");
   handler.join();
   EXPECT_LT(std::chrono::steady_clock::now() - start, 15s) << "the command ran to its limit";
-  EXPECT_FALSE(isAlive(pidIn("SHELL.PID")));
+  EXPECT_TRUE(testing::endsSoon(pidIn("SHELL.PID")));
   endRunningCommand();  // with no command running: nothing happens
 }
 

@@ -1,0 +1,13 @@
+// Whether a process that a test's child started has ended, for the checks that a program
+// leaves nothing of its own running.
+#pragma once
+
+#include <sys/types.h>
+
+namespace kelvanir::testing {
+
+// True once process `pid` has ended (a zombie that its parent has not reaped has ended),
+// waiting up to three seconds for it, since the end of a killed process is asynchronous.
+bool endsSoon(pid_t pid);
+
+}  // namespace kelvanir::testing
