@@ -152,17 +152,26 @@ prompt='Hit any key to return to system'
 # tmux may mark a pane dead before it has read all its command wrote.
 probe='printf "*"; exec sleep 60'
 
+# panel STEP: the rows of the banner and the panel with STEP current, in `panel_rows`.
+panel() {
+  local step row
+  local -a texts=("Reading MCONF.DAT" "Reading USERS.SUP" "Writing to .DAT file"
+    "Creating display screens")
+  panel_rows=("1:$banner")
+  for row in 3 4 5 6; do
+    step=$([ $((row - 2)) = "$1" ] && echo 91 || echo 97)
+    panel_rows+=("$row:{$step;40}$marker{93;40} ${texts[row - 3]}")
+  done
+}
+
 # 1. A normal run: the banner, and the panel with step 4 current.
 make_board "$work/board"
 start_pane normal "$work/board" sh -c '"$0" /L; echo $? >../normal.status; '"$probe" "$program"
 if wait_until "the normal run to end" pane_done normal; then
   capture normal "$work/normal.txt"
+  panel 4
   expect_screen "normal run" "$work/normal.txt" \
-    "1:$banner" \
-    "3:{97;40}$marker{93;40} Reading MCONF.DAT" \
-    "4:{97;40}$marker{93;40} Reading USERS.SUP" \
-    "5:{97;40}$marker{93;40} Writing to .DAT file" \
-    "6:{91;40}$marker{93;40} Creating display screens" \
+    "${panel_rows[@]}" \
     "7:*"
   [ "$(cat "$work/normal.status")" = 0 ] || fail "the normal run's exit status is not 0"
   [ -f "$work/board/MSGALL.BBS" ] || fail "the normal run wrote no MSGALL.BBS"
@@ -179,12 +188,9 @@ chmod +x "$work/sorter"
 start_pane sorted "$work/sorted" sh -c 'COMSPEC="$1" "$0" /L; '"$probe" "$program" "$work/sorter"
 if wait_until "the sorted run to end" pane_done sorted; then
   capture sorted "$work/sorted.txt"
+  panel 4
   expect_screen "sorted run" "$work/sorted.txt" \
-    "1:$banner" \
-    "3:{97;40}$marker{93;40} Reading MCONF.DAT" \
-    "4:{97;40}$marker{93;40} Reading USERS.SUP" \
-    "5:{97;40}$marker{93;40} Writing to .DAT file" \
-    "6:{91;40}$marker{93;40} Creating display screens" \
+    "${panel_rows[@]}" \
     "7:*{93;40}ort: RENAME 1.DAT 1.BAK"
 fi
 
@@ -231,12 +237,9 @@ fatal_on_terminal fatal "$work/empty" 6 "1:$banner" "3:$report" "5:$prompt"
 make_board "$work/screenless"
 printf '%s\r\n' "Test board" "" "" "" "" "MISSING\\" "" "" "0" "" "" "" "" "" "" \
   "EchoNet" "Echo Net" >"$work/screenless/KELVAN.CFG"
+panel 4
 fatal_on_terminal screenless "$work/screenless" 11 \
-  "1:$banner" \
-  "3:{97;40}$marker{93;40} Reading MCONF.DAT" \
-  "4:{97;40}$marker{93;40} Reading USERS.SUP" \
-  "5:{97;40}$marker{93;40} Writing to .DAT file" \
-  "6:{91;40}$marker{93;40} Creating display screens" \
+  "${panel_rows[@]}" \
   "8:Path not found in module KLV      at address 1C4A:0510" \
   "10:$prompt"
 
@@ -387,12 +390,9 @@ if wait_until "$name: the panel" screen_shows "$name" "Reading USERS.SUP" &&
     cursor_at "$name" 6,0 || fail "$name: the cursor is not at row 7, column 1 while stopped"
     printf '\033[3;2HSHELL OUTPUT\033[4;1HX\033[7;1H' >"$(tmux_ display-message -p -t "$name" '#{pane_tty}')"
     kill -CONT "$pid"
+    panel 4
     expect_after_signal "$name" 0 \
-      "1:$banner" \
-      "3:{97;40}$marker{93;40} Reading MCONF.DAT" \
-      "4:{97;40}$marker{93;40} Reading USERS.SUP" \
-      "5:{97;40}$marker{93;40} Writing to .DAT file" \
-      "6:{91;40}$marker{93;40} Creating display screens" \
+      "${panel_rows[@]}" \
       "7:*"
   fi
 fi
@@ -412,12 +412,9 @@ interpreter_started() { [ -s "$work/sorting.interpreter" ]; }
 interpreter_gone() { ! kill -0 "$(cat "$work/sorting.interpreter")" 2>/dev/null; }
 if wait_until "sorting: the interpreter to start" interpreter_started; then
   kill -TERM "$(job_in sorting)"
+  panel 3
   expect_after_signal sorting 143 \
-    "1:$banner" \
-    "3:{97;40}$marker{93;40} Reading MCONF.DAT" \
-    "4:{97;40}$marker{93;40} Reading USERS.SUP" \
-    "5:{91;40}$marker{93;40} Writing to .DAT file" \
-    "6:{97;40}$marker{93;40} Creating display screens" \
+    "${panel_rows[@]}" \
     "7:*"
   wait_until "sorting: the interpreter to end with the program" interpreter_gone
 fi
