@@ -376,22 +376,20 @@ int main(int argc, char** argv) {
           {std::to_string(conferences), shape, boardRoot / std::to_string(conferences)});
     }
   }
-  BoardShape large;
-  large.conferences = 3000;
-  large.networks = 20;
-  large.users = 50000;
-  large.logLines = 200000;
-  large.supplementPercent = 100;
-  large.fileAreas = 100;
-  large.sorting = true;
+  const BoardShape large{.conferences = 3000,
+                         .networks = 20,
+                         .users = 50000,
+                         .logLines = 200000,
+                         .supplementPercent = 100,
+                         .fileAreas = 100,
+                         .sorting = true};
   // One network of about 100,000 listed conferences, sorting off: the display screen's memory.
-  BoardShape huge;
-  huge.conferences = 110000;
-  huge.networks = 1;
-  huge.users = 100;
-  huge.logLines = 1000;
-  huge.supplementPercent = 0;
-  huge.sorting = false;
+  const BoardShape huge{.conferences = 110000,
+                        .networks = 1,
+                        .users = 100,
+                        .logLines = 1000,
+                        .supplementPercent = 0,
+                        .sorting = false};
   boards.push_back({"huge", huge, boardRoot / "huge"});
   boards.push_back({"large", large, boardRoot / "large"});
 
