@@ -48,14 +48,10 @@ TEST(PathLookupRegressionTest, OpeningFindsTheFileTheLookupFinds) {
     const char* dosPath;
     const char* content;
   } rows[] = {
-      {"BBS\\Data\\mconf.dat", "mconf"},
-      {"bbs\\data\\MCONF.DAT", "mconf"},
-      {"BBS\\\\Data\\mconf.dat", "mconf"},
-      {"BBS\\..\\BBS\\Data\\mconf.dat", "mconf"},
-      {"Both\\users.sup", "lower"},
-      {"Both\\USERS.SUP", "upper"},
-      {"Both\\Users.Sup", "upper"},
-      {"Both\\USERS.DAT", "mixed"},
+      {"BBS\\Data\\mconf.dat", "mconf"},   {"bbs\\data\\MCONF.DAT", "mconf"},
+      {"BBS\\\\Data\\mconf.dat", "mconf"}, {"BBS\\..\\BBS\\Data\\mconf.dat", "mconf"},
+      {"Both\\users.sup", "lower"},        {"Both\\USERS.SUP", "upper"},
+      {"Both\\Users.Sup", "upper"},        {"Both\\USERS.DAT", "mixed"},
   };
   for (const OpenWay way : {OpenWay::textInput, OpenWay::recordFile}) {
     for (const auto& row : rows) {
