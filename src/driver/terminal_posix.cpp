@@ -22,6 +22,7 @@
 namespace kelvanir {
 namespace {
 
+// Only write(2): safe in a signal handler too.
 void writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -60,21 +61,11 @@ constexpr int kEndingSignals[] = {
 #endif
 };
 
-void writeSafely(const char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
-
 // The one place that gives the terminal back: the attributes and the cursor as the console
 // prepared them, and the modes the key prompt changed.
 void restoreTerminal() {
   const PreparedBytes& prepared = restoreBytes[restoreInForce.load(std::memory_order_acquire)];
-  writeSafely(prepared.bytes, prepared.size);
+  writeAll(STDOUT_FILENO, std::string_view(prepared.bytes, prepared.size));
   if (keyModesTaken) ::tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
 }
 
@@ -104,17 +95,6 @@ void takeKeyModesAgain(int) {
   errno = saved;
 }
 
-void installHandler(int signal, void (*handler)(int));
-
-void stopBySignal(int signal) {
-  const int saved = errno;
-  restoreTerminal();
-  raiseByDefault(signal);  // stops here until continued
-  installHandler(signal, stopBySignal);
-  takeKeyModesAgain(SIGCONT);
-  errno = saved;
-}
-
 // Every handled signal is blocked while a handler runs, so that two never interleave.
 void installHandler(int signal, void (*handler)(int)) {
   struct sigaction action {};
@@ -125,6 +105,15 @@ void installHandler(int signal, void (*handler)(int)) {
   ::sigaddset(&action.sa_mask, SIGCONT);
   action.sa_flags = SA_RESTART;
   ::sigaction(signal, &action, nullptr);
+}
+
+void stopBySignal(int signal) {
+  const int saved = errno;
+  restoreTerminal();
+  raiseByDefault(signal);  // stops here until continued
+  installHandler(signal, stopBySignal);
+  takeKeyModesAgain(SIGCONT);
+  errno = saved;
 }
 
 // A signal that was ignored when the program started (as for a background job, or under
