@@ -181,7 +181,7 @@ class Check {
     }
     NetworkTally& network = tallies_[seen.network];
     ++network.conferences;
-    const std::string named = fourDigits(seen.number) + " " + report_.quoted(record.name);
+    const auto named = [&] { return fourDigits(seen.number) + " " + report_.quoted(record.name); };
     switch (seen.outcome) {
       case ConferenceOutcome::listed:
         ++network.listed;
@@ -189,12 +189,13 @@ class Check {
       case ConferenceOutcome::hiddenByLevel:
         ++network.byLevel;
         if (network.hiddenByLevel.size() < kNamedHidden) {
-          network.hiddenByLevel.push_back(named + " (level " + decimalText(record.security) + ")");
+          network.hiddenByLevel.push_back(named() + " (level " + decimalText(record.security) +
+                                          ")");
         }
         break;
       case ConferenceOutcome::hiddenByFlag:
         ++network.byFlag;
-        if (network.hiddenByFlag.size() < kNamedHidden) network.hiddenByFlag.push_back(named);
+        if (network.hiddenByFlag.size() < kNamedHidden) network.hiddenByFlag.push_back(named());
         break;
       case ConferenceOutcome::noNetwork:
         break;
@@ -542,7 +543,8 @@ class Check {
     }
     report_.line("  a run writes " +
                  report_.shown(inspectPath(screenDir + kScreenName).systemName) + "; ScreenDir " +
-                 report_.quoted(screenDir) + " " + state);
+                 report_.quoted(screenDir) +
+                 (screenDir.empty() ? " (the current directory) " : " ") + state);
     if (observer_.pageTotal) {
       report_.line("  " + count(*observer_.pageTotal, "page", "pages") + " in all");
     }
