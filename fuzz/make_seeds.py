@@ -46,6 +46,8 @@ put("text_line", "mixed", b"\x03a\r\nb\rc\n\rd\x00e\r\n\r\nlast")
 put("text_line", "lf_only", b"\x01one\ntwo\nthree\n")
 put("text_line", "end_mark", b"\x05line\r\n\x1aafter the mark\r\n")
 put("text_line", "crlf_split", b"\x02ab\r\ncd\r\nef\r")
+put("text_line", "caller_log", b"\x20" + b"MARY JONES logged on at 10:45\r\n   Logged off\r\n" * 3
+    + b"logged\x00 on\r\nA\nlogged on\r\n")
 
 # Configuration files.
 cfg = crlf([b"Kelvanir", b"", b"BBS\\", b"BBS\\", b"BBS\\", b""] + SETTINGS_7_TO_15)

@@ -1,7 +1,8 @@
 // The text-line reader on any bytes and any read-block size: the lines and the line ends must
 // not depend on where the blocks split the data, must be those of the rule applied byte by
-// byte, no line may exceed 32,767 bytes, and a failure may only be "Out of string space". The
-// first byte chooses the block size; the rest is the file.
+// byte, no line may exceed 32,767 bytes, and a failure may only be "Out of string space"; the
+// lines found holding a text are those of searching every line. The first byte chooses the
+// block size; the rest is the file.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +54,46 @@ Reading readAll(std::string_view bytes, std::size_t blockSize, bool viewed) {
   reading.lineEnds = input.lineEnds();
   input.close();
   return reading;
+}
+
+// The lines that hold "logged on", as the caller log is searched: the numbers, lines and
+// places must be those of searching every line read; a failure the same.
+struct Found {
+  std::vector<std::int64_t> numbers;
+  std::vector<std::string> lines;
+  std::vector<std::size_t> places;
+  ErrorKind failure = ErrorKind::none;
+  bool operator==(const Found&) const = default;
+};
+
+Found findAll(std::string_view bytes, std::size_t blockSize) {
+  Found found;
+  kelvanir::TextInput input(std::make_unique<kelvanir::fuzzing::MemoryFile>(bytes),
+                            kelvanir::Location::readCallerLog, blockSize);
+  try {
+    input.findLinesWith("logged on", [&](std::string_view line, std::size_t at, std::int64_t n) {
+      found.numbers.push_back(n);
+      found.lines.emplace_back(line);
+      found.places.push_back(at);
+    });
+    if (!input.atEndOfText()) kelvanir::fuzzing::fail("the search stopped before the end");
+  } catch (const RunError& error) {
+    found.failure = error.kind();
+  }
+  return found;
+}
+
+Found searchLines(const Reading& reading) {
+  Found found;
+  for (std::size_t i = 0; i < reading.lines.size(); ++i) {
+    const std::size_t at = reading.lines[i].find("logged on");
+    if (at == std::string::npos) continue;
+    found.numbers.push_back(static_cast<std::int64_t>(i) + 1);
+    found.lines.push_back(reading.lines[i]);
+    found.places.push_back(at);
+  }
+  found.failure = reading.failure;
+  return found;
 }
 
 // The text-line rule byte by byte, as plainly as it can be written. Data without a CR has LF
@@ -113,6 +154,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (chosen.lines != reference.lines || chosen.failure != reference.failure ||
       chosen.lineEnds != reference.lineEnds) {
     kelvanir::fuzzing::fail("the lines differ from the text-line rule");
+  }
+  if (findAll(bytes, blockSize) != searchLines(reference)) {
+    kelvanir::fuzzing::fail("the lines found differ from the lines read and searched");
   }
   return 0;
 }

@@ -13,21 +13,16 @@ Text findCallerName(FileSystem& fs, const Settings& settings, CallerFacts* facts
                                 Location::readCallerLog);
   if (facts != nullptr) facts->logLineEnds = log.lineEnds();
   Text callerName;
-  std::int64_t lineNumber = 0;
-  while (!log.atEndOfText()) {
-    const std::string_view line = log.readTextLineView();
-    ++lineNumber;
-    const std::int64_t p = findText(line, "logged on");
+  log.findLinesWith("logged on", [&](std::string_view line, std::size_t at, std::int64_t number) {
+    const std::int64_t p = static_cast<std::int64_t>(at) + 1;  // as findText gives it
     // A line that begins with "logged on" names nobody, like one that begins with a blank
     // and "logged on"; taking p - 2 bytes there would end every later run.
-    if (p > 0) {
-      callerName = leftText(line, p <= 1 ? 0 : p - 2);
-      if (facts != nullptr) {
-        facts->logLineNumber = lineNumber;
-        facts->logLine = line;
-      }
+    callerName = leftText(line, p <= 1 ? 0 : p - 2);
+    if (facts != nullptr) {
+      facts->logLineNumber = number;
+      facts->logLine = line;
     }
-  }
+  });
   log.close();
   if (facts != nullptr) facts->callerName = callerName;
   return callerName;

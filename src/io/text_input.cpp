@@ -1,6 +1,7 @@
 // The text-line rule over a block-buffered file.
 #include "io/text_input.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -61,6 +62,15 @@ std::size_t nextSpecial(const std::uint8_t* data, std::size_t from, std::size_t 
 #endif
   while (from < end && !kSpecialBytes[data[from]]) ++from;
   return from;
+}
+
+// Whether a text searched for can be searched for in the read block as it stands: two bytes or
+// more (the first and the last are compared first), and no special byte, which the data of a
+// line read in place never holds.
+bool searchableInPlace(std::string_view pattern) {
+  return pattern.size() >= 2 && std::none_of(pattern.begin(), pattern.end(), [](char c) {
+           return kSpecialBytes[static_cast<std::uint8_t>(c)];
+         });
 }
 
 // The first CR or byte 26 in `bytes`, or nothing.
@@ -161,6 +171,79 @@ std::string_view TextInput::readTextLineView() {
   }
   readTextLine(line_);
   return line_;
+}
+
+void TextInput::findLinesWith(std::string_view pattern, const FoundLine& found) {
+  const bool inPlace = searchableInPlace(pattern);
+  std::int64_t number = 0;
+  while (!atEndOfText()) {
+    if (inPlace) {
+      findInPlainLines(pattern, found, number);
+      if (atEndOfText()) return;
+    }
+    // A line with more in it than its line end, or one that the read block cuts.
+    readTextLine(line_);
+    ++number;
+    const std::int64_t p = findText(line_, pattern);
+    if (p > 0) found(line_, static_cast<std::size_t>(p - 1), number);
+  }
+}
+
+// Sixteen bytes at a time are sifted for bytes below 32 (every special byte is one) and for
+// the places where the pattern's first and last bytes stand, and only those are looked at: on
+// a busy board's log, about two line-end bytes and a few such places per line.
+void TextInput::findInPlainLines(std::string_view pattern, const FoundLine& found,
+                                 std::int64_t& number) {
+#if defined(__SSE2__)
+  const std::uint8_t* data = buffer_.data();
+  const std::size_t m = pattern.size();
+  const auto* p = reinterpret_cast<const std::uint8_t*>(pattern.data());
+  const bool lfEnds = *lineEnds_ == LineEnds::lf;
+  const std::uint8_t lineEnd = lfEnds ? kLf : kCr;
+  const std::size_t lineEndLength = lfEnds ? 1 : 2;
+  const __m128i highestControl = _mm_set1_epi8(31);
+  const __m128i first = _mm_set1_epi8(static_cast<char>(p[0]));
+  const __m128i final = _mm_set1_epi8(static_cast<char>(p[m - 1]));
+  std::size_t lineStart = position_;
+  std::size_t match = std::string_view::npos;  // in the line from lineStart
+  // A group is taken while the block holds the pattern's length past its last place, which
+  // also covers the LF after a CR at its last place.
+  for (std::size_t from = position_; end_ - from >= 15 + m; from += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+    const auto* atFinal = reinterpret_cast<const __m128i*>(data + from + m - 1);
+    const auto controls = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes)));
+    const auto candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+        _mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(_mm_loadu_si128(atFinal), final))));
+    for (unsigned events = controls | candidates; events != 0; events &= events - 1) {
+      const auto bit = static_cast<unsigned>(std::countr_zero(events));
+      const std::size_t at = from + bit;
+      if (at < lineStart) continue;  // the LF of the CR LF that ended the last line
+      if (((controls >> bit) & 1) != 0 && kSpecialBytes[data[at]]) {
+        if (data[at] != lineEnd || (!lfEnds && data[at + 1] != kLf) ||
+            at - lineStart > static_cast<std::size_t>(kMaxTextLength)) {
+          position_ = lineStart;  // the rules decide this line
+          return;
+        }
+        ++number;
+        if (match != std::string_view::npos) {
+          found(std::string_view(reinterpret_cast<const char*>(data + lineStart), at - lineStart),
+                match - lineStart, number);
+        }
+        lineStart = at + lineEndLength;
+        match = std::string_view::npos;
+      } else if (((candidates >> bit) & 1) != 0 && match == std::string_view::npos &&
+                 std::memcmp(data + at + 1, p + 1, m - 2) == 0) {
+        match = at;
+      }
+    }
+  }
+  position_ = lineStart;
+#else
+  (void)pattern;
+  (void)found;
+  (void)number;
+#endif
 }
 
 void TextInput::readTextLine(Text& line) {

@@ -180,6 +180,107 @@ TEST(TextInputTest, EndTestIsTrueAfterTheLastCrLf) {
   EXPECT_TRUE(input.atEndOfText());
 }
 
+struct FoundLine {
+  std::int64_t number;
+  std::string line;
+  std::size_t at;
+  bool operator==(const FoundLine&) const = default;
+};
+
+std::vector<FoundLine> findLines(std::string_view bytes, std::size_t blockSize) {
+  TempDir dir;
+  writeFile("IN.TXT", bytes);
+  auto fs = makeSystemFileSystem();
+  auto opened = fs->open("IN.TXT", OpenWay::textInput);
+  TextInput input(std::move(opened.value), Location::readCallerLog, blockSize);
+  std::vector<FoundLine> found;
+  input.findLinesWith("logged on", [&](std::string_view line, std::size_t at, std::int64_t n) {
+    found.push_back({n, std::string(line), at});
+  });
+  EXPECT_TRUE(input.atEndOfText());
+  return found;
+}
+
+// A line that lies plainly in the read block is searched in place, any other by the rules;
+// which one it is depends on the block size, the line ends and the bytes in the line.
+TEST(TextInputTest, FindLinesWithAText) {
+  constexpr std::size_t kNone = std::string::npos;
+  const struct {
+    std::string bytes;  // of the line, without its line end
+    std::string line;   // as read
+    std::size_t at;
+  } rows[] = {
+      {"MARY JONES logged on at 10:45", "MARY JONES logged on at 10:45", 11},
+      {"   Logged off at 10:50", "", kNone},
+      {"logged on", "logged on", 0},
+      {"", "", kNone},
+      {"xlogged onlogged on", "xlogged onlogged on", 1},
+      {"logged o", "", kNone},
+      {"ogged on", "", kNone},
+      {"logged xn", "", kNone},
+      {std::string("logged\0 on", 10), "logged on", 0},
+      {"loggedlogged on lo", "loggedlogged on lo", 6},
+      {std::string(40, 'l') + "logged on", std::string(40, 'l') + "logged on", 40},
+      {"logged on" + std::string(30, 'n'), "logged on" + std::string(30, 'n'), 0},
+      {"lxxxxxxxn logged on", "lxxxxxxxn logged on", 10},
+      {"\tlogged on", "\tlogged on", 1},
+      {"\xFFlogged on\xFF", "\xFFlogged on\xFF", 1},
+      {std::string(100, 'x') + "logged on", std::string(100, 'x') + "logged on", 100},
+  };
+  std::vector<FoundLine> expected;
+  std::string crLf, lf;
+  std::int64_t number = 0;
+  for (const auto& row : rows) {
+    ++number;
+    if (row.at != kNone) expected.push_back({number, row.line, row.at});
+    crLf += row.bytes + "\r\n";
+    lf += row.bytes + "\n";
+  }
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<FoundLine> expected;
+  } files[] = {
+      {"CR LF", crLf, expected},
+      {"LF", lf, expected},
+      {"no line end at the end", crLf.substr(0, crLf.size() - 2), expected},
+      {"byte 26 ends the data", crLf + "\x1A" + crLf, expected},
+      {"line ends by the rules",
+       "A\nlogged on\r\nB\rC logged on\r\r\nlogged on\x1A"
+       "logged on\r\n",
+       {{1, "A\nlogged on", 2}, {3, "C logged on", 2}, {5, "logged on", 0}}},
+      {"the longest line",
+       "x\r\n" + std::string(32758, 'x') + "logged on\r\n",
+       {{2, std::string(32758, 'x') + "logged on", 32758}}},
+  };
+  for (const auto& file : files) {
+    for (const std::size_t block :
+         {1, 2, 3, 7, 16, 17, 23, 24, 25, 26, 31, 32, 33, 47, 64, 65536}) {
+      SCOPED_TRACE(std::string(file.name) + ", block " + std::to_string(block));
+      EXPECT_EQ(findLines(file.bytes, block), file.expected);
+    }
+  }
+}
+
+TEST(TextInputTest, FindLinesWithFailsAtALineBeyondTheTextLimit) {
+  for (const std::size_t block : {4096, 65536, 131072}) {
+    SCOPED_TRACE(block);
+    TempDir dir;
+    std::string after;
+    for (int n = 0; n < 10; ++n) after += "B logged on\r\n";
+    writeFile("IN.TXT", "A logged on\r\n" + std::string(32768, 'x') + "logged on\r\n" + after);
+    auto fs = makeSystemFileSystem();
+    auto opened = fs->open("IN.TXT", OpenWay::textInput);
+    TextInput input(std::move(opened.value), Location::readCallerLog, block);
+    std::vector<std::string> found;
+    EXPECT_RUN_ERROR(
+        input.findLinesWith("logged on", [&](std::string_view line, std::size_t,
+                                             std::int64_t) { found.emplace_back(line); }),
+        ErrorKind::outOfStringSpace, Location::readCallerLog);
+    EXPECT_EQ(found, (Lines{"A logged on"}));
+  }
+}
+
 TEST(TextInputTest, MissingFile) {
   TempDir dir;
   auto fs = makeSystemFileSystem();
