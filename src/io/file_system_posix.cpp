@@ -214,7 +214,9 @@ void useBlocking(int fd) {
 
 // Opens an output for writing without emptying it; creating it never follows a symbolic link
 // (O_EXCL), so a link whose target does not exist fails both ways and is refused (error 0).
-int openOutputDescriptor(const std::string& path, int& error) {
+// `created` tells whether this open made the file.
+int openOutputDescriptor(const std::string& path, int& error, bool& created) {
+  created = false;
   for (int round = 0; round < 2; ++round) {
     int fd = ::open(path.c_str(), O_WRONLY | kOpenFlags);
     if (fd >= 0) return fd;
@@ -223,6 +225,7 @@ int openOutputDescriptor(const std::string& path, int& error) {
       return -1;
     }
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
+    created = fd >= 0;
     if (fd >= 0) return fd;
     if (errno != EEXIST) {
       error = errno;
@@ -355,7 +358,8 @@ class PosixFileSystem final : public FileSystem {
   // for it can come between the check and the emptying.
   IoResult<std::unique_ptr<File>> openOutput(std::string_view dosPath, const std::string& path) {
     int error = 0;
-    const int fd = openOutputDescriptor(path, error);
+    bool created = false;
+    const int fd = openOutputDescriptor(path, error, created);
     if (fd < 0) {
       if (error == 0) return {nullptr, ErrorKind::pathFileAccessError};
       return {nullptr, openFailure(error, OpenWay::textOutput, path)};
@@ -367,7 +371,13 @@ class PosixFileSystem final : public FileSystem {
     if (protected_.refuses(dosPath, identity, identifyFile)) {
       return {nullptr, ErrorKind::pathFileAccessError};
     }
-    if (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) return {nullptr, commonFailure(errno)};
+    // A file this open made is empty already. Emptying it anyway would cost more than the call:
+    // a file system that sees a file emptied writes it out when it is closed (ext4 does, so
+    // that a file rewritten in place is never lost), and deleting or emptying it later then
+    // waits for the disk to discard its blocks.
+    if (S_ISREG(info.st_mode) && !created && ::ftruncate(fd, 0) != 0) {
+      return {nullptr, commonFailure(errno)};
+    }
     if (!S_ISREG(info.st_mode)) useBlocking(fd);  // a regular file never waits
     return {std::move(file), ErrorKind::none};
   }
