@@ -368,7 +368,7 @@ class PosixFileSystem final : public FileSystem {
     struct stat info;
     if (::fstat(fd, &info) != 0) return {nullptr, commonFailure(errno)};
     const FileIdentity identity = identityOf(info);
-    if (protected_.refuses(dosPath, identity, identifyFile)) {
+    if (protected_.refuses(dosPath, identity, identifyFile, created)) {
       return {nullptr, ErrorKind::pathFileAccessError};
     }
     // A file this open made is empty already. Emptying it anyway would cost more than the call:

@@ -6,7 +6,7 @@
 namespace kelvanir {
 
 bool ProtectedFiles::refuses(std::string_view path, const FileIdentity& output,
-                             const Identify& identify) {
+                             const Identify& identify, bool created) {
   const auto isOutput = [&](const std::string& other) {
     return identify(other) == std::optional<FileIdentity>(output);
   };
@@ -15,7 +15,7 @@ bool ProtectedFiles::refuses(std::string_view path, const FileIdentity& output,
   for (const std::string& other : outputs_) {
     if (other == path) {
       seen = true;
-    } else if (isOutput(other)) {
+    } else if (!created && isOutput(other)) {
       return true;
     }
   }

@@ -26,7 +26,13 @@ class ProtectedFiles {
   // True when the file opened from `path`, of identity `output`, is one of the inputs as they
   // are now, or the file that an earlier output's path names now. Writing the same path again
   // (a list written by SORT) is no conflict. Outputs that are not refused are remembered.
-  bool refuses(std::string_view path, const FileIdentity& output, const Identify& identify);
+  // `created`: the open made the file. Such a new file is no earlier output: an earlier
+  // output's path could name it only as a link to this output's name, and a link between
+  // outputs was refused when the second of them was opened (as a link to nothing, or as the
+  // same file); so only the inputs are compared, one of which may be such a link (a file the
+  // run has not opened, CALLERS.LOG in local mode).
+  bool refuses(std::string_view path, const FileIdentity& output, const Identify& identify,
+               bool created = false);
 
  private:
   std::vector<std::string> inputs_;

@@ -1,0 +1,68 @@
+#include "io/protected_files.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace kelvanir {
+namespace {
+
+// Paths and the files they name now; every lookup is counted.
+struct Names {
+  std::map<std::string, FileIdentity, std::less<>> files;
+  std::vector<std::string> looked;
+  Identify identify() {
+    return [this](std::string_view path) -> std::optional<FileIdentity> {
+      looked.emplace_back(path);
+      const auto found = files.find(path);
+      if (found == files.end()) return std::nullopt;
+      return found->second;
+    };
+  }
+};
+
+constexpr FileIdentity kUsers{1, 10};
+constexpr FileIdentity kFirstList{1, 20};
+constexpr FileIdentity kSecondList{1, 30};
+constexpr FileIdentity kNewFile{1, 40};
+
+TEST(ProtectedFilesTest, InputsAndEarlierOutputsAreRefused) {
+  Names names;
+  names.files = {{"USERS.DAT", kUsers}, {"1.DAT", kFirstList}, {"2.DAT", kSecondList}};
+  ProtectedFiles protectedFiles;
+  protectedFiles.addInput("USERS.DAT");
+  protectedFiles.addInput("CALLERS.LOG");  // not there now
+  EXPECT_FALSE(protectedFiles.refuses("1.DAT", kFirstList, names.identify()));
+  EXPECT_FALSE(protectedFiles.refuses("2.DAT", kSecondList, names.identify()));
+  EXPECT_TRUE(protectedFiles.refuses("3.DAT", kUsers, names.identify()));
+  EXPECT_TRUE(protectedFiles.refuses("3.DAT", kFirstList, names.identify()));
+  // The same path written again, as SORT writes a list.
+  EXPECT_FALSE(protectedFiles.refuses("1.DAT", kFirstList, names.identify()));
+  EXPECT_EQ(names.looked,
+            (std::vector<std::string>{"USERS.DAT", "CALLERS.LOG",              // 1.DAT
+                                      "USERS.DAT", "CALLERS.LOG", "1.DAT",     // 2.DAT
+                                      "USERS.DAT",                             // 3.DAT
+                                      "USERS.DAT", "CALLERS.LOG", "1.DAT",     // 3.DAT
+                                      "USERS.DAT", "CALLERS.LOG", "2.DAT"}));  // 1.DAT
+}
+
+// A file the open made is compared with the inputs only; an input that names it now (a link
+// to its name, not opened by the run) still refuses it.
+TEST(ProtectedFilesTest, AFileJustCreatedIsComparedWithTheInputs) {
+  Names names;
+  names.files = {{"USERS.DAT", kUsers}, {"1.DAT", kFirstList}, {"2.DAT", kSecondList}};
+  ProtectedFiles protectedFiles;
+  protectedFiles.addInput("USERS.DAT");
+  protectedFiles.addInput("CALLERS.LOG");
+  EXPECT_FALSE(protectedFiles.refuses("1.DAT", kFirstList, names.identify(), true));
+  EXPECT_FALSE(protectedFiles.refuses("2.DAT", kSecondList, names.identify()));
+  names.looked.clear();
+  EXPECT_FALSE(protectedFiles.refuses("1.DAT", kNewFile, names.identify(), true));
+  EXPECT_EQ(names.looked, (std::vector<std::string>{"USERS.DAT", "CALLERS.LOG"}));
+  names.files["CALLERS.LOG"] = kNewFile;
+  EXPECT_TRUE(protectedFiles.refuses("3.DAT", kNewFile, names.identify(), true));
+}
+
+}  // namespace
+}  // namespace kelvanir
