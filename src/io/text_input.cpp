@@ -84,7 +84,11 @@ const std::uint8_t* firstCrOrEnd(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 TextInput::TextInput(std::unique_ptr<File> file, Location readAt, std::size_t blockSize)
-    : file_(std::move(file)), readAt_(readAt), buffer_(blockSize == 0 ? 1 : blockSize) {}
+    : file_(std::move(file)),
+      readAt_(readAt),
+      // Not cleared: only the bytes a read has put there are ever looked at.
+      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(blockSize == 0 ? 1 : blockSize)),
+      bufferSize_(blockSize == 0 ? 1 : blockSize) {}
 
 // A block read short is the file's last: a file reads fewer bytes than asked only at its end.
 bool TextInput::fill() {
@@ -92,12 +96,12 @@ bool TextInput::fill() {
     ended_ = true;
     return false;
   }
-  const auto read = file_->readAt(fileOffset_, buffer_);
+  const auto read = file_->readAt(fileOffset_, std::span(buffer_.get(), bufferSize_));
   raiseIfFailed(read.failure, readAt_);
   fileOffset_ += read.value;
   position_ = 0;
   end_ = read.value;
-  lastBlockRead_ = end_ < buffer_.size();
+  lastBlockRead_ = end_ < bufferSize_;
   if (end_ == 0) ended_ = true;
   return end_ > 0;
 }
@@ -106,14 +110,14 @@ bool TextInput::fill() {
 // for the reading; a file without a CR in its first block is searched on with a block of its own.
 void TextInput::chooseLineEnds() {
   if (position_ == end_) fill();
-  const std::span<const std::uint8_t> first(buffer_.data() + position_, end_ - position_);
+  const std::span<const std::uint8_t> first(buffer_.get() + position_, end_ - position_);
   if (const auto* found = firstCrOrEnd(first)) {
     lineEnds_ = *found == kCr ? LineEnds::crLf : LineEnds::lf;
     return;
   }
   lineEnds_ = LineEnds::lf;
   if (ended_ || lastBlockRead_) return;
-  std::vector<std::uint8_t> ahead(buffer_.size());
+  std::vector<std::uint8_t> ahead(bufferSize_);
   for (std::uint64_t offset = fileOffset_;;) {
     const auto read = file_->readAt(offset, ahead);
     raiseIfFailed(read.failure, readAt_);
@@ -151,7 +155,7 @@ Text TextInput::readTextLine() {
 std::string_view TextInput::readTextLineView() {
   // A line that ends within the block, at a line end or at byte 26, with no NUL in it.
   if (position_ < end_) {
-    const std::size_t runEnd = nextSpecial(buffer_.data(), position_, end_);
+    const std::size_t runEnd = nextSpecial(buffer_.get(), position_, end_);
     if (runEnd < end_ && runEnd - position_ <= static_cast<std::size_t>(kMaxTextLength)) {
       const std::string_view line(reinterpret_cast<const char*>(&buffer_[position_]),
                                   runEnd - position_);
@@ -195,7 +199,7 @@ void TextInput::findLinesWith(std::string_view pattern, const FoundLine& found) 
 void TextInput::findInPlainLines(std::string_view pattern, const FoundLine& found,
                                  std::int64_t& number) {
 #if defined(__SSE2__)
-  const std::uint8_t* data = buffer_.data();
+  const std::uint8_t* data = buffer_.get();
   const std::size_t m = pattern.size();
   const auto* p = reinterpret_cast<const std::uint8_t*>(pattern.data());
   const bool lfEnds = *lineEnds_ == LineEnds::lf;
@@ -258,7 +262,7 @@ void TextInput::readTextLine(Text& line) {
     line.append(reinterpret_cast<const char*>(bytes), count);
   };
   for (;;) {
-    const std::size_t runEnd = nextSpecial(buffer_.data(), position_, end_);
+    const std::size_t runEnd = nextSpecial(buffer_.get(), position_, end_);
     if (runEnd != position_) {
       append(&buffer_[position_], runEnd - position_);
       position_ = runEnd;

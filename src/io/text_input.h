@@ -83,7 +83,8 @@ class TextInput {
 
   std::unique_ptr<File> file_;
   Location readAt_;
-  std::vector<std::uint8_t> buffer_;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::size_t bufferSize_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;
   std::uint64_t fileOffset_ = 0;
