@@ -125,10 +125,6 @@ Text trimRight(std::string_view text) {
   return last == std::string_view::npos ? Text() : Text(text.substr(0, last + 1));
 }
 
-Text fieldText(std::span<const std::uint8_t> field) {
-  return Text(reinterpret_cast<const char*>(field.data()), field.size());
-}
-
 std::int16_t readInt16At(std::span<const std::uint8_t> bytes, std::size_t offset) {
   const auto value = static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
   return static_cast<std::int16_t>(value);

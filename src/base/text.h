@@ -38,8 +38,6 @@ Text capitals(std::string_view text);
 Text trimLeft(std::string_view text);
 Text trimRight(std::string_view text);
 
-// All bytes of a fixed-width record field, NULs and blanks included.
-Text fieldText(std::span<const std::uint8_t> field);
 
 // Little-endian decoding straight from record bytes; `offset` + 2 must lie within `bytes`.
 std::int16_t readInt16At(std::span<const std::uint8_t> bytes, std::size_t offset);

@@ -15,7 +15,8 @@ constexpr std::size_t kTextFieldWidth = 41;
 }  // namespace
 
 Text nulText(std::span<const std::uint8_t> field, Location at) {
-  const Text text = fieldText(field);
+  // Taken from the record as it stands: only the text before the NUL is kept.
+  const std::string_view text(reinterpret_cast<const char*>(field.data()), field.size());
   return leftText(text, findText(text, std::string_view("\0", 1)) - 1, at);
 }
 
