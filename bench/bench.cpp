@@ -298,7 +298,7 @@ void printSummary(const std::vector<Board>& boards) {
   };
   std::printf(
       "\nSummary: wall time per run in ms, mean and fastest; the program's ratio to the floor of "
-      "the specified work; peak resident memory\n");
+      "the work a run must do; peak resident memory\n");
   std::printf("%-8s %9s %9s %9s %9s %9s %9s %7s %7s %10s\n", "board", "program", "(fastest)",
               "baseline", "(fastest)", "floor", "(fastest)", "ratio", "(fast.)", "maxrss KiB");
   for (const Board& board : boards) {
