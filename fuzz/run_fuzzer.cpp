@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/silent_console.h"
 #include "driver/program.h"
-#include "driver/silent_console.h"
 #include "fuzz_support.h"
 #include "io/system_platform.h"
 #include "lists/builtin_interpreter.h"

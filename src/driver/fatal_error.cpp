@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "driver/terminal.h"
+#include "console/terminal.h"
 
 namespace kelvanir {
 

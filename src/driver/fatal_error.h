@@ -7,7 +7,7 @@
 
 #include "base/run_error.h"
 #include "base/text.h"
-#include "driver/console.h"
+#include "console/console.h"
 
 namespace kelvanir {
 

@@ -3,7 +3,7 @@
 //   rows 3-6   a marker (light red when current, else bright white) and the step text in yellow
 #pragma once
 
-#include "driver/console.h"
+#include "console/console.h"
 
 namespace kelvanir {
 

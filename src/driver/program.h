@@ -9,7 +9,7 @@
 
 #include "bbsdata/caller.h"
 #include "config/configuration.h"
-#include "driver/console.h"
+#include "console/console.h"
 #include "io/command_runner.h"
 #include "io/file_system.h"
 #include "lists/builtin_interpreter.h"

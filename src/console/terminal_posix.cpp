@@ -14,9 +14,9 @@
 #include <cstring>
 #include <string>
 
-#include "driver/ansi_console.h"
-#include "driver/silent_console.h"
-#include "driver/terminal.h"
+#include "console/ansi_console.h"
+#include "console/silent_console.h"
+#include "console/terminal.h"
 #include "io/command_runner.h"
 
 namespace kelvanir {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "driver/console.h"
-#include "driver/console_screen.h"
-#include "driver/terminal.h"
+#include "console/console.h"
+#include "console/console_screen.h"
+#include "console/terminal.h"
 
 namespace kelvanir {
 

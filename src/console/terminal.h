@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "driver/console.h"
+#include "console/console.h"
 
 namespace kelvanir {
 

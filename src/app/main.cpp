@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "check/configuration_check.h"
+#include "console/terminal.h"
 #include "driver/fatal_error.h"
-#include "driver/options.h"
 #include "driver/program.h"
-#include "driver/terminal.h"
 #include "io/system_platform.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The screen model behind the consoles' redraws.
-#include "driver/console_screen.h"
+#include "console/console_screen.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include "driver/console.h"
-#include "driver/terminal.h"
+#include "console/console.h"
+#include "console/terminal.h"
 
 namespace kelvanir {
 

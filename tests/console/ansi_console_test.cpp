@@ -1,4 +1,4 @@
-#include "driver/ansi_console.h"
+#include "console/ansi_console.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // ANSI escape sequences for the banner and the panel, sent as differences from the screen.
-#include "driver/ansi_console.h"
+#include "console/ansi_console.h"
 
 #include <array>
 #include <charconv>
@@ -33,25 +33,17 @@ void AnsiConsole::clearScreen() {
   colours_ = CellColours{};
 }
 
-void AnsiConsole::moveCursor(int row, int column) {
-  screen_.moveCursor(row, column);
-}
+void AnsiConsole::moveCursor(int row, int column) { screen_.moveCursor(row, column); }
 
 void AnsiConsole::setColours(int foreground, int background) {
   screen_.setColours(foreground, background);
 }
 
-void AnsiConsole::setForeground(int foreground) {
-  screen_.setForeground(foreground);
-}
+void AnsiConsole::setForeground(int foreground) { screen_.setForeground(foreground); }
 
-void AnsiConsole::writeText(std::string_view text) {
-  screen_.writeText(text);
-}
+void AnsiConsole::writeText(std::string_view text) { screen_.writeText(text); }
 
-void AnsiConsole::endLine() {
-  screen_.endLine();
-}
+void AnsiConsole::endLine() { screen_.endLine(); }
 
 // The shortest of a carriage return, a backspace and a cursor position (row and column left
 // out where they are 1).

@@ -1,5 +1,5 @@
 // Recognising the options and their texts.
-#include "driver/options.h"
+#include "app/options.h"
 
 #include <algorithm>
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/console_screen.h"
-#include "driver/silent_console.h"
-#include "driver/terminal.h"
+#include "console/console_screen.h"
+#include "console/silent_console.h"
+#include "console/terminal.h"
 #include "io/command_runner.h"
 
 namespace kelvanir {
