@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,9 +36,5 @@ Text capitals(std::string_view text);
 // Only blanks (byte 32) are removed.
 Text trimLeft(std::string_view text);
 Text trimRight(std::string_view text);
-
-
-// Little-endian decoding straight from record bytes; `offset` + 2 must lie within `bytes`.
-std::int16_t readInt16At(std::span<const std::uint8_t> bytes, std::size_t offset);
 
 }  // namespace kelvanir

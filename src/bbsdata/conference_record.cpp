@@ -1,6 +1,8 @@
 // Decoding MCONF.DAT records.
 #include "bbsdata/conference_record.h"
 
+#include "base/record_fields.h"
+
 namespace kelvanir {
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "base/record_fields.h"
 #include "bbsdata/host_files.h"
 #include "io/record_file.h"
 

@@ -1,6 +1,8 @@
 // Decoding USERS.DAT records.
 #include "bbsdata/user_record.h"
 
+#include "base/record_fields.h"
+
 namespace kelvanir {
 namespace {
 
