@@ -8,14 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "check/check_report.h"
 #include "io/file_system.h"
 
 namespace kelvanir {
-
-struct CheckResult {
-  std::string report;  // lines ended with LF
-  int exitStatus = 0;  // 0: no problem, 1: warnings, 2: a run would end with a fatal report
-};
 
 // Checks the board that a run with `commandTail` in the current directory would see. `fs` is
 // the real file system; it is only read. `utf8`: names in code page 437 are shown as UTF-8.

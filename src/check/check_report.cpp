@@ -1,0 +1,484 @@
+// The sections of the check's report, each from what the dry run read and decided.
+#include "check/check_report.h"
+
+#include <array>
+#include <vector>
+
+#include "base/numbers.h"
+#include "bbsdata/host_files.h"
+#include "bbsdata/user_record.h"
+#include "check/report_text.h"
+#include "io/files.h"
+#include "io/record_file.h"
+#include "io/system_platform.h"
+#include "lists/list_entry.h"
+#include "lists/sorting.h"
+#include "screen/display_page.h"
+#include "screen/display_screen.h"
+
+namespace kelvanir {
+namespace {
+
+std::string fourDigits(std::int64_t n) {
+  const Text digits = decimalText(n);
+  return digits.size() < 4 ? std::string(4 - digits.size(), '0') + digits : digits;
+}
+
+std::string lineEndsText(LineEnds ends) { return ends == LineEnds::lf ? "LF" : "CR LF"; }
+
+// The report line without its two line ends.
+std::string reportLine(std::string_view bytes) {
+  std::string line;
+  for (const char c : bytes) {
+    if (c != '\r' && c != '\n') line.push_back(c);
+  }
+  return line;
+}
+
+// The name field of a user record as a person reads it: up to its first NUL, without the
+// trailing blanks.
+Text userName(const Text& field) { return trimRight(field.substr(0, field.find('\0'))); }
+
+bool endsInSeparator(std::string_view setting) {
+  const char last = setting.back();
+  return last == '\\' || last == '/' || last == ':';
+}
+
+// The directory part of a system path, "" for the current directory.
+std::string directoryOf(const std::string& systemName) {
+  const std::size_t slash = systemName.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : systemName.substr(0, slash + 1);
+}
+
+struct DirectorySetting {
+  const char* name;
+  const Text Settings::*value;
+  std::vector<const char*> files;
+};
+
+class CheckReport {
+ public:
+  CheckReport(DryRun& run, const ConferenceTallies& tallies, bool utf8)
+      : run_(run), tallies_(tallies), report_(utf8) {}
+
+  CheckResult write() {
+    report_.line(
+        "Kelvanir configuration check: what a run reads and would do (nothing is written)");
+    configurationSection();
+    if (observer().configuration) {
+      directorySections();
+      callerSection();
+      networkSections();
+      sortingSection();
+      screenSection();
+    }
+    return finish();
+  }
+
+ private:
+  const RunObserver& observer() const { return run_.observer(); }
+  const Settings& settings() const { return observer().configuration->settings; }
+  const std::vector<NetworkEntry>& networks() const { return observer().configuration->networks; }
+  const NetworkTally& tally(std::size_t k) const {
+    static const NetworkTally kNone;
+    const auto found = tallies_.networks.find(k);
+    return found == tallies_.networks.end() ? kNone : found->second;
+  }
+  std::string named(const NamedConference& conference) const {
+    return fourDigits(conference.number) + " " + report_.quoted(conference.name);
+  }
+
+  // What became of one file a run opens, in words; warns when a run would create it.
+  std::string fileOutcome(const Text& path, const char* name) {
+    const DryRunFileSystem::Opening* opening = run_.files().firstOpening(path);
+    if (opening == nullptr) {
+      if (isBadFileName(path)) return "\"" + report_.shown(path) + "\" is a bad file name";
+      return notOpenedReason(name);
+    }
+    const std::string shownName = report_.shown(opening->facts.systemName);
+    switch (opening->outcome) {
+      case DryRunFileSystem::Outcome::found:
+        return "found " + shownName + " (" + countText(opening->facts.size, "byte", "bytes") + ")";
+      case DryRunFileSystem::Outcome::wouldCreate:
+        report_.warn(std::string(name) + " is not where the settings say: a run creates " +
+                     shownName + " empty");
+        return "not found: a run creates " + shownName + " empty";
+      case DryRunFileSystem::Outcome::wouldWrite:
+        return "a run writes " + shownName +
+               (opening->facts.type == EntryType::missing ? " (a new file)"
+                                                          : " (replacing the file there)");
+      case DryRunFileSystem::Outcome::failed:
+        return shownName + ": a run ends with \"" + std::string(errorMessage(opening->failure)) +
+               "\"";
+    }
+    return {};
+  }
+
+  std::string notOpenedReason(std::string_view name) const {
+    if (name == kCallerLogName && observer().localMode) return "not read in local mode (/L)";
+    if (name == kSupplementName && observer().entryCount) {
+      return "not read: no conference the caller may see by level asks for the access flag";
+    }
+    return "not read: the run ends before";
+  }
+
+  void configurationSection() {
+    report_.line();
+    report_.line("KELVAN.CFG");
+    const DryRunFileSystem::Opening* opening = run_.files().firstOpening(kConfigurationName);
+    if (opening == nullptr || opening->outcome == DryRunFileSystem::Outcome::failed) {
+      report_.line("  not read: " + fileOutcome(kConfigurationName, kConfigurationName));
+      return;
+    }
+    report_.line("  " + fileOutcome(kConfigurationName, kConfigurationName) + ", line ends " +
+                 lineEndsText(observer().configurationFacts.lineEnds));
+    if (!observer().configuration) {
+      report_.line("  cannot be read to its end (see the last line)");
+      return;
+    }
+    const Settings& s = settings();
+    const std::array<std::pair<const char*, const Text*>, 15> lines = {{
+        {"IgnoredLine1", &s.ignoredLine1},
+        {"IgnoredLine2", &s.ignoredLine2},
+        {"UserDir", &s.userDir},
+        {"DataDir", &s.dataDir},
+        {"LogDir", &s.logDir},
+        {"ScreenDir", &s.screenDir},
+        {"PageHead", &s.pageHead},
+        {"PageTail", &s.pageTail},
+        {"SortFlag", &s.sortFlag},
+        {"RuleCode", &s.ruleCode},
+        {"TitleCode", &s.titleCode},
+        {"NumberCode", &s.numberCode},
+        {"NameCode", &s.nameCode},
+        {"AliasCode", &s.aliasCode},
+        {"PageCode", &s.pageCode},
+    }};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      report_.line(column("  line " + std::to_string(i + 1), 11) + column(lines[i].first, 14) +
+                   report_.quoted(*lines[i].second));
+    }
+    for (std::size_t k = 1; k <= networks().size(); ++k) {
+      const NetworkEntry& network = networks()[k - 1];
+      const std::string number = std::to_string(k);
+      report_.line(column("  line " + std::to_string(14 + 2 * k), 11) +
+                   column("Key " + number, 14) + report_.quoted(network.key));
+      report_.line(
+          column("  line " + std::to_string(15 + 2 * k), 11) + column("Title " + number, 14) +
+          report_.quoted(network.title) + " (" +
+          countText(static_cast<std::int64_t>(network.title.size()), "character", "characters") +
+          ")");
+    }
+    for (std::size_t k = 1; k <= networks().size(); ++k) {
+      try {
+        static_cast<void>(titleLine(s, networks()[k - 1].title));
+      } catch (const RunError&) {
+        report_.warn("Title " + std::to_string(k) +
+                     " is too long to centre on 80 columns: a run ends when it writes the "
+                     "network's first page; shorten it to 81 characters or fewer");
+      }
+    }
+    report_.line("  " + countText(static_cast<std::int64_t>(networks().size()), "network pair",
+                                  "network pairs"));
+    if (observer().configurationFacts.dataAfterLastPair) {
+      report_.warn(
+          "KELVAN.CFG goes on after the 20th network pair: a run uses 20 networks and "
+          "reads nothing further");
+    }
+  }
+
+  static std::string column(std::string text, std::size_t width) {
+    if (text.size() < width) text.resize(width, ' ');
+    return text;
+  }
+
+  void directorySections() {
+    const std::vector<DirectorySetting> directories = {
+        {"UserDir", &Settings::userDir, {kUsersName}},
+        {"DataDir", &Settings::dataDir, {kFileAreasName, kConferencesName, kSupplementName}},
+        {"LogDir", &Settings::logDir, {kCallerLogName}},
+        {"ScreenDir", &Settings::screenDir, {kScreenName}},
+    };
+    report_.line();
+    report_.line("Directories");
+    for (const DirectorySetting& directory : directories) {
+      const Text& setting = settings().*directory.value;
+      const std::string where = directoryOf(inspectPath(setting + directory.files[0]).systemName);
+      const PathFacts folder = inspectPath(where);
+      std::string named = where.empty() ? "the current directory" : report_.shown(where);
+      if (folder.type != EntryType::directory) named += ", which does not exist";
+      report_.line("  " + std::string(directory.name) + " " + report_.quoted(setting) + ": " +
+                   named);
+      for (const char* file : directory.files) {
+        std::string outcome = fileOutcome(setting + file, file);
+        const DryRunFileSystem::Opening* opening = run_.files().firstOpening(setting + file);
+        if (std::string_view(file) == kCallerLogName && opening != nullptr &&
+            opening->outcome == DryRunFileSystem::Outcome::found && observer().caller) {
+          outcome += ", line ends " + lineEndsText(observer().callerFacts.logLineEnds);
+        }
+        report_.line("    " + std::string(file) + ": " + outcome);
+      }
+      warnAboutSetting(directory.name, setting, directory.files[0]);
+    }
+  }
+
+  void warnAboutSetting(const char* name, const Text& setting, const char* firstFile) {
+    if (setting.empty()) return;
+    Text corrected = trimRight(trimLeft(setting));
+    if (corrected != setting) {
+      report_.warn(
+          std::string(name) + " " + report_.quoted(setting) +
+          " has blanks before or after it, which are part of every path: write " +
+          report_.quoted(corrected + (!corrected.empty() && !endsInSeparator(corrected) &&
+                                              inspectPath(corrected).type == EntryType::directory
+                                          ? "\\"
+                                          : "")));
+      return;
+    }
+    if (!endsInSeparator(setting) && inspectPath(setting).type == EntryType::directory) {
+      report_.warn(std::string(name) + " " + report_.quoted(setting) +
+                   " names a directory but does not end in a backslash, so a run reads " +
+                   report_.quoted(setting + firstFile) + ": write " +
+                   report_.quoted(setting + "\\"));
+    }
+  }
+
+  void callerSection() {
+    report_.line();
+    report_.line("Caller");
+    if (!observer().caller) {
+      report_.line("  not identified: the run ends before (see the last line)");
+      return;
+    }
+    const Caller& caller = *observer().caller;
+    const CallerFacts& facts = observer().callerFacts;
+    if (observer().localMode) {
+      callerName_ = userName(firstUser().name);
+      report_.line("  local mode (/L): record 1 of USERS.DAT, " + report_.quoted(callerName_) +
+                   ", level " + decimalText(caller.security));
+      return;
+    }
+    if (facts.logLineNumber == 0) {
+      report_.line("  no line of CALLERS.LOG holds \"logged on\": nobody is identified");
+      report_.warn("CALLERS.LOG names no caller: a run lists only what needs no caller");
+      return;
+    }
+    report_.line("  CALLERS.LOG line " + decimalText(facts.logLineNumber) +
+                 " is the last that holds \"logged on\": " + report_.quoted(facts.logLine));
+    if (facts.callerName.empty()) {
+      report_.line("  the name before \"logged on\" is empty: nobody is identified");
+      report_.warn(
+          "the last logon line of CALLERS.LOG gives an empty name: nobody is "
+          "identified");
+      return;
+    }
+    report_.line("  name " + report_.quoted(facts.callerName));
+    if (caller.recordNumber > 0) {
+      callerName_ = facts.callerName;
+      report_.line("  USERS.DAT record " + decimalText(caller.recordNumber) + " of " +
+                   decimalText(facts.userCount) + " holds it in its " +
+                   (facts.matchedField == 1 ? "Name" : "SecondName") + " field; level " +
+                   decimalText(caller.security));
+      return;
+    }
+    report_.line("  no record of USERS.DAT (" + countText(facts.userCount, "record", "records") +
+                 ") contains it: nobody is identified");
+    std::string warning =
+        "the caller " + report_.quoted(facts.callerName) + " is in no record of USERS.DAT";
+    if (const auto hint = recordIgnoringCase(facts.callerName, facts.userCount)) {
+      const std::string line = "  record " + decimalText(hint->first) + " (" +
+                               report_.quoted(hint->second) +
+                               ") holds it without regard to case; the name must be written "
+                               "in the same case in CALLERS.LOG and USERS.DAT";
+      report_.line(line);
+      warning += "; record " + decimalText(hint->first) + " holds it in other letter case";
+    }
+    report_.warn(warning);
+  }
+
+  // Read again after the run has read it, so no failure is expected; one gives an empty record.
+  UserRecord firstUser() {
+    try {
+      RecordFile users =
+          openRecordFile(run_.files(), settings().userDir + kUsersName, kUserRecordLength,
+                         Location::openUsers, Location::readUsers);
+      return readUserRecord(users.readRecord(1));
+    } catch (const RunError&) {
+      return {};
+    }
+  }
+
+  // The first record whose Name or SecondName holds `name` when a to z are taken as capitals.
+  std::optional<std::pair<std::int64_t, Text>> recordIgnoringCase(const Text& name,
+                                                                  std::int64_t userCount) {
+    try {
+      RecordFile users =
+          openRecordFile(run_.files(), settings().userDir + kUsersName, kUserRecordLength,
+                         Location::openUsers, Location::readUsers);
+      const Text wanted = capitals(name);
+      for (std::int64_t n = 1; n <= userCount; ++n) {
+        const UserRecord user = readUserRecord(users.readRecord(n));
+        for (const Text* field : {&user.name, &user.secondName}) {
+          if (findText(capitals(*field), wanted) > 0) return std::make_pair(n, userName(*field));
+        }
+      }
+    } catch (const RunError&) {
+    }
+    return std::nullopt;
+  }
+
+  void networkSections() {
+    report_.line();
+    report_.line("Networks");
+    if (!observer().entryCount) {
+      report_.line("  not scanned: the run ends before (see the last line)");
+      return;
+    }
+    if (networks().empty()) report_.line("  none: a run lists no conference");
+    for (std::size_t k = 1; k <= networks().size(); ++k) {
+      const NetworkEntry& network = networks()[k - 1];
+      const NetworkTally& t = tally(k);
+      const std::int64_t pages = countDisplayPages({(*observer().entryCount)[k - 1]});
+      report_.line("  " + std::to_string(k) + " Key " + report_.quoted(network.key) + ": " +
+                   countText(t.conferences, "conference", "conferences") + " in MCONF.DAT, " +
+                   decimalText(t.listed) + " the caller sees, " + decimalText(t.byLevel) +
+                   " hidden by level, " + decimalText(t.byFlag) + " hidden by flag; " +
+                   countText(pages, "page", "pages") + " in " + listFileName(std::int64_t(k)));
+      namedHidden("hidden by level", t.hiddenByLevel, t.byLevel, true);
+      namedHidden("hidden by flag", t.hiddenByFlag, t.byFlag, false);
+      warnAboutKey(k);
+    }
+    report_.line();
+    report_.line("Conferences that no network takes (listed nowhere)");
+    if (tallies_.unclaimed.empty()) report_.line("  none");
+    for (const auto& [key, group] : tallies_.unclaimed) {
+      report_.line("  network name " + report_.quoted(group.networkName) + ": " +
+                   countText(group.count, "conference", "conferences"));
+      namedHidden("", group.conferences, group.count, false);
+    }
+  }
+
+  // `withLevel`: each conference with the level it asks for.
+  void namedHidden(const std::string& kind, const std::vector<NamedConference>& conferences,
+                   std::int64_t total, bool withLevel) {
+    const std::string lead = kind.empty() ? "      " : "      " + kind + ": ";
+    for (const NamedConference& conference : conferences) {
+      report_.line(lead + named(conference) +
+                   (withLevel ? " (level " + decimalText(conference.security) + ")" : ""));
+    }
+    if (total > static_cast<std::int64_t>(conferences.size())) {
+      report_.line(lead + "and " +
+                   decimalText(total - static_cast<std::int64_t>(conferences.size())) + " more");
+    }
+  }
+
+  void warnAboutKey(std::size_t k) {
+    const Text& key = networks()[k - 1].key;
+    for (std::size_t j = 1; j < k; ++j) {
+      if (networkMatchKey(networks()[j - 1].key) == networkMatchKey(key)) {
+        report_.warn("Key " + std::to_string(k) + " " + report_.quoted(key) +
+                     " is the same network as Key " + std::to_string(j) +
+                     ": it never lists anything");
+        return;
+      }
+    }
+    if (!key.empty() && key.front() == ' ') {
+      report_.warn("Key " + std::to_string(k) + " " + report_.quoted(key) +
+                   " begins with a blank, which must match too");
+    }
+    if (tally(k).conferences == 0) {
+      report_.warn("Key " + std::to_string(k) + " " + report_.quoted(key) +
+                   " matches no conference of MCONF.DAT");
+    }
+  }
+
+  void sortingSection() {
+    report_.line();
+    report_.line("Sorting");
+    const Text& flag = settings().sortFlag;
+    if (!asksForSorting(flag)) {
+      report_.line("  SortFlag " + report_.quoted(flag) +
+                   ": a run leaves the lists in conference number order");
+      const Text trimmed = capitals(trimRight(trimLeft(flag)));
+      for (const char* meant : {"1", "YES", "Y", "ON", "TRUE"}) {
+        if (trimmed == meant) {
+          report_.warn("SortFlag " + report_.quoted(flag) +
+                       " is not exactly 1, so a run does not sort: write \"1\"");
+          break;
+        }
+      }
+      return;
+    }
+    std::string by;
+    switch (run_.interpreter().kind) {
+      case InterpreterChoice::Kind::comspec:
+        by = "the interpreter COMSPEC names, " + report_.quoted(run_.interpreter().program);
+        break;
+      case InterpreterChoice::Kind::rootCommand:
+        by = report_.quoted(run_.interpreter().program);
+        break;
+      case InterpreterChoice::Kind::builtin:
+        by = "the program's own RENAME, SORT and DEL (no COMSPEC, no \\COMMAND.COM)";
+        break;
+    }
+    report_.line("  SortFlag \"1\": a run sorts every list by " + by);
+  }
+
+  void screenSection() {
+    report_.line();
+    report_.line("Display screen");
+    const Text& screenDir = settings().screenDir;
+    const PathFacts folder = inspectPath(screenDir);
+    const ErrorKind writing = probeOpenForWriting(screenDir + kScreenName, OpenWay::textOutput);
+    std::string state = folder.type == EntryType::directory ? "exists" : "does not exist";
+    if (folder.type == EntryType::directory) {
+      state += writing == ErrorKind::none ? " and can be written" : " but cannot be written";
+    }
+    report_.line("  a run writes " +
+                 report_.shown(inspectPath(screenDir + kScreenName).systemName) + "; ScreenDir " +
+                 report_.quoted(screenDir) +
+                 (screenDir.empty() ? " (the current directory) " : " ") + state);
+    if (observer().pageTotal) {
+      report_.line("  " + countText(*observer().pageTotal, "page", "pages") + " in all");
+    }
+  }
+
+  CheckResult finish() {
+    if (report_.hasWarnings()) {
+      report_.line();
+      report_.line("Warnings");
+      for (const std::string& warning : report_.warnings()) report_.line("  " + warning);
+    }
+    report_.line();
+    CheckResult result;
+    if (!run_.fatalReport().empty()) {
+      report_.line("A run ends with the report: " + reportLine(run_.fatalReport()));
+      result.exitStatus = 2;
+    } else {
+      const auto lists = static_cast<std::int64_t>(networks().size());
+      const std::string caller =
+          callerName_.empty() ? "nobody (no caller is identified)" : report_.shown(callerName_);
+      report_.line(
+          "A run writes " +
+          (lists == 0 ? std::string("no list file") : countText(lists, "list file", "list files")) +
+          " and a display screen of " + countText(*observer().pageTotal, "page", "pages") +
+          " for " + caller + ".");
+      result.exitStatus = report_.hasWarnings() ? 1 : 0;
+    }
+    result.report = report_.text();
+    return result;
+  }
+
+  DryRun& run_;
+  const ConferenceTallies& tallies_;
+  ReportText report_;
+  Text callerName_;
+};
+
+}  // namespace
+
+CheckResult writeCheckReport(DryRun& run, const ConferenceTallies& tallies, bool utf8) {
+  return CheckReport(run, tallies, utf8).write();
+}
+
+}  // namespace kelvanir

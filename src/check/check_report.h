@@ -1,0 +1,21 @@
+// The check's report: what a dry run read, whom it took for the caller, what it would list and
+// write, and how it would end, with the warnings for what a sysop most likely did not mean.
+#pragma once
+
+#include <string>
+
+#include "check/conference_tallies.h"
+#include "check/dry_run.h"
+
+namespace kelvanir {
+
+struct CheckResult {
+  std::string report;  // lines ended with LF
+  int exitStatus = 0;  // 0: no problem, 1: warnings, 2: a run would end with a fatal report
+};
+
+// The report on `run`, which has run; `tallies` counted its scan. `utf8`: names in code page
+// 437 are shown as UTF-8.
+CheckResult writeCheckReport(DryRun& run, const ConferenceTallies& tallies, bool utf8);
+
+}  // namespace kelvanir

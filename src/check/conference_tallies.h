@@ -1,0 +1,47 @@
+// What the dry run's scan of MCONF.DAT made of the conferences: per network how many it lists
+// and hides, and the conferences that no network takes, the first few of each kind by name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "base/text.h"
+#include "lists/selection.h"
+
+namespace kelvanir {
+
+// Conferences named one by one per network and kind, before "and N more".
+constexpr std::size_t kNamedHidden = 10;
+
+struct NamedConference {
+  std::int64_t number = 0;
+  Text name;
+  std::int64_t security = 0;
+};
+
+struct NetworkTally {
+  std::int64_t conferences = 0;
+  std::int64_t listed = 0;
+  std::int64_t byLevel = 0;
+  std::int64_t byFlag = 0;
+  std::vector<NamedConference> hiddenByLevel;  // the first kNamedHidden
+  std::vector<NamedConference> hiddenByFlag;
+};
+
+struct Unclaimed {
+  Text networkName;  // as the first such conference writes it
+  std::int64_t count = 0;
+  std::vector<NamedConference> conferences;  // the first kNamedHidden
+};
+
+struct ConferenceTallies {
+  std::map<std::size_t, NetworkTally> networks;  // by network number, from 1
+  std::map<Text, Unclaimed> unclaimed;           // by network name in capitals
+
+  // Counts one conference of the scan.
+  void add(const ConferenceSeen& seen);
+};
+
+}  // namespace kelvanir

@@ -1,0 +1,53 @@
+// A dry run: the program's own phases against a file system that changes nothing, a command
+// runner that runs nothing and the silent console. What the phases read and decided is kept
+// for the check's report; the fatal report, when the run would end with one, too.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "check/dry_run_file_system.h"
+#include "driver/program.h"
+#include "io/command_runner.h"
+#include "io/file_system.h"
+#include "lists/selection.h"
+
+namespace kelvanir {
+
+// Runs nothing, and fails as the start of an outside interpreter would when its program is
+// not there.
+class DryRunCommands final : public CommandRunner {
+ public:
+  explicit DryRunCommands(InterpreterChoice choice) : choice_(std::move(choice)) {}
+  void run(std::string_view command) override;
+
+ private:
+  InterpreterChoice choice_;
+};
+
+class DryRun {
+ public:
+  // `fs` is the real file system; it is only read.
+  DryRun(FileSystem& fs, const std::optional<std::string>& comspec);
+
+  // Runs the phases once, as a run with `commandTail` would; `conferences` learns what became
+  // of every conference of the scan.
+  void run(std::string_view commandTail, SelectionObserver conferences);
+
+  // The files as the run left them: what it opened, and what it would have written.
+  DryRunFileSystem& files() { return files_; }
+  const RunObserver& observer() const { return observer_; }
+  const InterpreterChoice& interpreter() const { return choice_; }
+  // The bytes of the fatal report the run ends with; empty after a normal end.
+  const std::string& fatalReport() const { return fatalReport_; }
+
+ private:
+  DryRunFileSystem files_;
+  InterpreterChoice choice_;
+  DryRunCommands commands_;
+  RunObserver observer_;
+  std::string fatalReport_;
+};
+
+}  // namespace kelvanir
