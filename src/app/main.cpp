@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/options.h"
@@ -15,28 +16,41 @@
 
 namespace {
 
+// A usage error's line and the usage go to standard error, so that nothing reading standard
+// output takes them for a report or a check.
+int refuse(const std::string& mistake) {
+  kelvanir::writeErrorLine(mistake);
+  const std::string usage = kelvanir::usageText();
+  for (std::size_t start = 0; start < usage.size();) {
+    const std::size_t end = usage.find('\n', start);
+    kelvanir::writeErrorLine(std::string_view(usage).substr(start, end - start));
+    start = end == std::string::npos ? usage.size() : end + 1;
+  }
+  return kelvanir::kUsageErrorStatus;
+}
+
 int runOrCheck(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  const kelvanir::ProgramOption option = kelvanir::chooseOption(arguments);
-  if (option == kelvanir::ProgramOption::help) {
+  const kelvanir::CommandLine line = kelvanir::readCommandLine(arguments);
+  if (line.option == kelvanir::ProgramOption::usageError) return refuse(line.mistake);
+  if (line.option == kelvanir::ProgramOption::help) {
     kelvanir::writeOutputText(kelvanir::usageText());
     return 0;
   }
-  if (option == kelvanir::ProgramOption::version) {
+  if (line.option == kelvanir::ProgramOption::version) {
     kelvanir::writeOutputText(kelvanir::versionText());
     return 0;
   }
   std::optional<std::string> comspec;
   if (const char* value = std::getenv("COMSPEC")) comspec = value;
-  const std::string commandTail = kelvanir::commandTail(arguments);
-  if (option == kelvanir::ProgramOption::check) {
+  if (line.option == kelvanir::ProgramOption::check) {
     auto fs = kelvanir::makeSystemFileSystem();
     const kelvanir::CheckResult check =
-        kelvanir::checkConfiguration(*fs, comspec, commandTail, kelvanir::outputUsesUtf8());
+        kelvanir::checkConfiguration(*fs, comspec, line.commandTail, kelvanir::outputUsesUtf8());
     kelvanir::writeOutputText(check.report);
     return check.exitStatus;
   }
-  return kelvanir::runOnSystem(commandTail, comspec);
+  return kelvanir::runOnSystem(line.commandTail, comspec);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The options that are not runs: usage, version and the configuration check. An option is an
 // argument taken whole; every other argument is part of the command tail, so "/L" anywhere
-// still means local mode and "--check /L" checks for the first user.
+// still means local mode and "--check /L" checks for the first user. An argument that begins
+// with two hyphens and is no option is a mistake, never part of a tail: a mistyped "--check"
+// in a node's directory must not make a live run.
 #pragma once
 
 #include <string>
@@ -10,18 +12,26 @@
 namespace kelvanir {
 
 enum class ProgramOption {
-  run,      // no option: a run
-  help,     // "--help", "-h" or "/?"
-  version,  // "--version"
-  check,    // "--check", or "/CHECK" in any case
+  run,         // no option: a run
+  usageError,  // a mistyped or misplaced option: nothing is done
+  help,        // "--help", "-h" or "/?"
+  version,     // "--version"
+  check,       // "--check", or "/CHECK" in any case
 };
 
-// The option among `arguments` (without the program's name). When several are given, usage
-// wins over the version and the version over the check, since neither of those does anything.
-ProgramOption chooseOption(const std::vector<std::string>& arguments);
+// The exit status of a usage error; a run's is always 0, a check's 0, 1 or 2.
+constexpr int kUsageErrorStatus = 64;
 
-// The command tail: the arguments joined with single blanks.
-std::string commandTail(const std::vector<std::string>& arguments);
+struct CommandLine {
+  ProgramOption option = ProgramOption::run;
+  std::string commandTail;  // the arguments joined with single blanks
+  std::string mistake;      // for a usage error: one line naming the argument, without line end
+};
+
+// What `arguments` (without the program's name) ask for. A mistake wins over everything,
+// then usage over the version and the version over the check, since neither of those does
+// anything.
+CommandLine readCommandLine(const std::vector<std::string>& arguments);
 
 // "Kelvanir 3.0.0" and a line end.
 std::string versionText();

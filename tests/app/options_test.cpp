@@ -28,21 +28,54 @@ TEST(OptionsTest, OnlyWholeArgumentsAreOptions) {
       {{"--check", "/L"}, ProgramOption::check},
       {{"/L", "--check"}, ProgramOption::check},
       {{"x--help"}, ProgramOption::run},
-      {{"--HELP"}, ProgramOption::run},
       {{"-H"}, ProgramOption::run},
-      {{"--check=1"}, ProgramOption::run},
-      {{"--CHECK"}, ProgramOption::run},
-      {{"--version "}, ProgramOption::run},
+      {{"-x"}, ProgramOption::run},
+      {{"-"}, ProgramOption::run},
+      {{"-help"}, ProgramOption::run},
       {{"/CHECK/L"}, ProgramOption::run},
       {{"/L"}, ProgramOption::run},
+      {{"/L", "-x--check"}, ProgramOption::run},
+      // Two hyphens and no option: a mistake, whatever else is given.
+      {{"--HELP"}, ProgramOption::usageError},
+      {{"--chek"}, ProgramOption::usageError},
+      {{"--check=1"}, ProgramOption::usageError},
+      {{"--CHECK"}, ProgramOption::usageError},
+      {{"--version "}, ProgramOption::usageError},
+      {{"--"}, ProgramOption::usageError},
+      {{"---check"}, ProgramOption::usageError},
+      {{"/L", "--chek"}, ProgramOption::usageError},
+      {{"--check", "--chek"}, ProgramOption::usageError},
+      {{"--help", "--chek"}, ProgramOption::usageError},
+      {{"--chek", "--version"}, ProgramOption::usageError},
       // Usage and the version do nothing, so either wins over a check.
       {{"--check", "--version"}, ProgramOption::version},
       {{"--version", "-h"}, ProgramOption::help},
       {{"--check", "/?", "--version"}, ProgramOption::help},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(commandTail(row.arguments));
-    EXPECT_EQ(chooseOption(row.arguments), row.option);
+    const CommandLine line = readCommandLine(row.arguments);
+    SCOPED_TRACE(line.commandTail);
+    EXPECT_EQ(line.option, row.option);
+  }
+}
+
+TEST(OptionsTest, TheTailIsEveryArgumentAndAMistakeIsNamed) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string commandTail;
+    std::string mistake;
+  } rows[] = {
+      {{}, "", ""},
+      {{"/L"}, "/L", ""},
+      {{"--check", "/l", "x y"}, "--check /l x y", ""},
+      {{"--chek"}, "--chek", "kelvanir: unknown option --chek"},
+      {{"/L", "--", "--HELP"}, "/L -- --HELP", "kelvanir: unknown option --"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.commandTail);
+    const CommandLine line = readCommandLine(row.arguments);
+    EXPECT_EQ(line.commandTail, row.commandTail);
+    EXPECT_EQ(line.mistake, row.mistake);
   }
 }
 
@@ -83,14 +116,52 @@ TEST(OptionsTest, UsageAndVersionChangeNothing) {
   EXPECT_EQ(testing::snapshot(board.dir.path()), before);
 }
 
+#ifdef _WIN32
+constexpr const char* kLineEnd = "\r\n";
+#else
+constexpr const char* kLineEnd = "\n";
+#endif
+
 // In a directory without KELVAN.CFG a run ends with the report for the missing file.
 TEST(OptionsTest, ArgumentsThatAreNoOptionsDoARun) {
-  for (const char* argument : {"x--help", "--HELP", "--check=1", "-help", "/CHECKS"}) {
+  for (const char* argument : {"x--help", "-help", "-x", "-", "/CHECKS"}) {
     SCOPED_TRACE(argument);
     testing::TempDir dir;
     const testing::ProgramRun run = testing::runProgramIn(dir.path(), {argument});
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardOutput, "\r\nFile not found in module KLV      at address 1C4A:0110\r\n");
+  }
+}
+
+// A mistyped option on a live board: one line and the usage on standard error, exit status 64,
+// no run, no check, nothing written.
+TEST(OptionsTest, MistypedOptionsTouchNothing) {
+  SampleBoard board;
+  const testing::Snapshot before = testing::snapshot(board.dir.path());
+  const std::string usage = testing::runProgramIn(board.dir.path(), {"--help"}).standardOutput;
+  ASSERT_EQ(usage.rfind("Usage: kelvanir", 0), 0u) << usage;
+  const struct {
+    std::vector<std::string> arguments;
+    const char* named;
+  } rows[] = {
+      {{"--chek"}, "--chek"},
+      {{"--HELP"}, "--HELP"},
+      {{"--check=1"}, "--check=1"},
+      {{"--"}, "--"},
+      {{"--CHECK"}, "--CHECK"},
+      {{"/L", "--chek"}, "--chek"},
+      {{"--check", "--Check"}, "--Check"},
+      {{"--help", "--halp"}, "--halp"},
+      {{"--version", "--verison", "--"}, "--verison"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.named);
+    const testing::ProgramRun run = testing::runProgramIn(board.dir.path(), row.arguments);
+    EXPECT_EQ(run.exitStatus, 64);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_EQ(run.standardError,
+              std::string("kelvanir: unknown option ") + row.named + kLineEnd + usage);
+    EXPECT_EQ(testing::snapshot(board.dir.path()), before);
   }
 }
 
