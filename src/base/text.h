@@ -23,13 +23,12 @@ void checkTextLength(std::string_view text, Location at);
 // gives 0 for every pattern; an empty pattern in a non-empty text gives 1.
 std::int64_t findText(std::string_view text, std::string_view pattern);
 
-Text leftText(std::string_view text, std::int64_t n, Location at = Location::unknown);
-Text rightText(std::string_view text, std::int64_t n, Location at = Location::unknown);
+Text leftText(std::string_view text, std::int64_t n, Location at);
+Text rightText(std::string_view text, std::int64_t n, Location at);
 // n bytes from 1-based `start`; a start past the end gives the empty text.
-Text midText(std::string_view text, std::int64_t start, std::int64_t n,
-             Location at = Location::unknown);
-Text blanks(std::int64_t n, Location at = Location::unknown);
-Text repeatByte(std::int64_t n, std::uint8_t byte, Location at = Location::unknown);
+Text midText(std::string_view text, std::int64_t start, std::int64_t n, Location at);
+Text blanks(std::int64_t n, Location at);
+Text repeatByte(std::int64_t n, std::uint8_t byte, Location at);
 
 // Only a to z change; every other byte, 128 to 255 included, stays.
 Text capitals(std::string_view text);

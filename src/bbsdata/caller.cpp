@@ -17,7 +17,7 @@ Text findCallerName(FileSystem& fs, const Settings& settings, CallerFacts* facts
     const std::int64_t p = static_cast<std::int64_t>(at) + 1;  // as findText gives it
     // A line that begins with "logged on" names nobody, like one that begins with a blank
     // and "logged on"; taking p - 2 bytes there would end every later run.
-    callerName = leftText(line, p <= 1 ? 0 : p - 2);
+    callerName = leftText(line, p <= 1 ? 0 : p - 2, Location::readCallerLog);
     if (facts != nullptr) {
       facts->logLineNumber = number;
       facts->logLine = line;

@@ -59,7 +59,7 @@ IoResult<std::unique_ptr<File>> DryRunFileSystem::open(std::string_view path, Op
     // as a run refuses it.
     if (const auto identity = identifyFile(path);
         opening.failure == ErrorKind::none && identity &&
-        protected_.refuses(path, *identity, identifyFile)) {
+        protected_.refuses(path, *identity, identifyFile, /*created=*/false)) {
       opening.failure = ErrorKind::pathFileAccessError;
     }
     return holdInMemory(std::move(opening), Outcome::wouldWrite);

@@ -297,7 +297,10 @@ class WindowsFileSystem final : public FileSystem {
       return identityOfPath(systemPath(dosInput));
     };
     const bool onDisk = ::GetFileType(handle) == FILE_TYPE_DISK;
-    if (identity && protected_.refuses(dosPath, *identity, identify)) {
+    // Whether this open made the file is not kept: comparing a new file with the earlier
+    // outputs as well is never wrong.
+    const bool created = false;
+    if (identity && protected_.refuses(dosPath, *identity, identify, created)) {
       return {nullptr, ErrorKind::pathFileAccessError};
     }
     if (onDisk && !::SetEndOfFile(handle)) return {nullptr, commonFailure(::GetLastError())};

@@ -32,7 +32,7 @@ class ProtectedFiles {
   // same file); so only the inputs are compared, one of which may be such a link (a file the
   // run has not opened, CALLERS.LOG in local mode).
   bool refuses(std::string_view path, const FileIdentity& output, const Identify& identify,
-               bool created = false);
+               bool created);
 
  private:
   std::vector<std::string> inputs_;

@@ -28,17 +28,18 @@ TEST(TextTest, FindText) {
 }
 
 TEST(TextTest, CountsAndPositions) {
-  EXPECT_EQ(leftText("ABC", 0), "");
-  EXPECT_EQ(leftText("ABC", 2), "AB");
-  EXPECT_EQ(leftText("ABC", 5), "ABC");
-  EXPECT_EQ(rightText("ABC", 2), "BC");
-  EXPECT_EQ(rightText("ABC", 9), "ABC");
-  EXPECT_EQ(midText("ABC", 2, 5), "BC");
-  EXPECT_EQ(midText("ABC", 4, 1), "");
-  EXPECT_EQ(midText("ABC", 3, 0), "");
-  EXPECT_EQ(blanks(0), "");
-  EXPECT_EQ(blanks(3), "   ");
-  EXPECT_EQ(repeatByte(2, '0'), "00");
+  const auto at = Location::composeTitle;
+  EXPECT_EQ(leftText("ABC", 0, at), "");
+  EXPECT_EQ(leftText("ABC", 2, at), "AB");
+  EXPECT_EQ(leftText("ABC", 5, at), "ABC");
+  EXPECT_EQ(rightText("ABC", 2, at), "BC");
+  EXPECT_EQ(rightText("ABC", 9, at), "ABC");
+  EXPECT_EQ(midText("ABC", 2, 5, at), "BC");
+  EXPECT_EQ(midText("ABC", 4, 1, at), "");
+  EXPECT_EQ(midText("ABC", 3, 0, at), "");
+  EXPECT_EQ(blanks(0, at), "");
+  EXPECT_EQ(blanks(3, at), "   ");
+  EXPECT_EQ(repeatByte(2, '0', at), "00");
 }
 
 TEST(TextTest, NegativeCountsAndStartsAreIllegal) {

@@ -33,12 +33,12 @@ TEST(ProtectedFilesTest, InputsAndEarlierOutputsAreRefused) {
   ProtectedFiles protectedFiles;
   protectedFiles.addInput("USERS.DAT");
   protectedFiles.addInput("CALLERS.LOG");  // not there now
-  EXPECT_FALSE(protectedFiles.refuses("1.DAT", kFirstList, names.identify()));
-  EXPECT_FALSE(protectedFiles.refuses("2.DAT", kSecondList, names.identify()));
-  EXPECT_TRUE(protectedFiles.refuses("3.DAT", kUsers, names.identify()));
-  EXPECT_TRUE(protectedFiles.refuses("3.DAT", kFirstList, names.identify()));
+  EXPECT_FALSE(protectedFiles.refuses("1.DAT", kFirstList, names.identify(), false));
+  EXPECT_FALSE(protectedFiles.refuses("2.DAT", kSecondList, names.identify(), false));
+  EXPECT_TRUE(protectedFiles.refuses("3.DAT", kUsers, names.identify(), false));
+  EXPECT_TRUE(protectedFiles.refuses("3.DAT", kFirstList, names.identify(), false));
   // The same path written again, as SORT writes a list.
-  EXPECT_FALSE(protectedFiles.refuses("1.DAT", kFirstList, names.identify()));
+  EXPECT_FALSE(protectedFiles.refuses("1.DAT", kFirstList, names.identify(), false));
   EXPECT_EQ(names.looked,
             (std::vector<std::string>{"USERS.DAT", "CALLERS.LOG",              // 1.DAT
                                       "USERS.DAT", "CALLERS.LOG", "1.DAT",     // 2.DAT
@@ -56,7 +56,7 @@ TEST(ProtectedFilesTest, AFileJustCreatedIsComparedWithTheInputs) {
   protectedFiles.addInput("USERS.DAT");
   protectedFiles.addInput("CALLERS.LOG");
   EXPECT_FALSE(protectedFiles.refuses("1.DAT", kFirstList, names.identify(), true));
-  EXPECT_FALSE(protectedFiles.refuses("2.DAT", kSecondList, names.identify()));
+  EXPECT_FALSE(protectedFiles.refuses("2.DAT", kSecondList, names.identify(), false));
   names.looked.clear();
   EXPECT_FALSE(protectedFiles.refuses("1.DAT", kNewFile, names.identify(), true));
   EXPECT_EQ(names.looked, (std::vector<std::string>{"USERS.DAT", "CALLERS.LOG"}));
