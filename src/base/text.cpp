@@ -37,19 +37,6 @@ Text leftText(std::string_view text, std::int64_t n, Location at) {
   return Text(text.substr(0, clampCount(text, n)));
 }
 
-Text rightText(std::string_view text, std::int64_t n, Location at) {
-  requireCount(n, at);
-  const std::size_t count = clampCount(text, n);
-  return Text(text.substr(text.size() - count));
-}
-
-Text midText(std::string_view text, std::int64_t start, std::int64_t n, Location at) {
-  if (start < 1) throw RunError(ErrorKind::illegalFunctionCall, at);
-  requireCount(n, at);
-  if (start > static_cast<std::int64_t>(text.size())) return Text();
-  return Text(text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(n)));
-}
-
 Text blanks(std::int64_t n, Location at) { return repeatByte(n, ' ', at); }
 
 Text repeatByte(std::int64_t n, std::uint8_t byte, Location at) {

@@ -1,6 +1,6 @@
 // Text operations on byte strings. A text is 0 to 32,767 bytes, positions count from 1, and no
-// operation converts character sets. An operation given a negative count or a start below 1
-// ends the run with "Illegal function call", raised at the caller's location.
+// operation converts character sets. An operation given a negative count ends the run with
+// "Illegal function call", raised at the caller's location.
 #pragma once
 
 #include <cstdint>
@@ -24,9 +24,6 @@ void checkTextLength(std::string_view text, Location at);
 std::int64_t findText(std::string_view text, std::string_view pattern);
 
 Text leftText(std::string_view text, std::int64_t n, Location at);
-Text rightText(std::string_view text, std::int64_t n, Location at);
-// n bytes from 1-based `start`; a start past the end gives the empty text.
-Text midText(std::string_view text, std::int64_t start, std::int64_t n, Location at);
 Text blanks(std::int64_t n, Location at);
 Text repeatByte(std::int64_t n, std::uint8_t byte, Location at);
 

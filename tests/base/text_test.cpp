@@ -27,27 +27,19 @@ TEST(TextTest, FindText) {
   }
 }
 
-TEST(TextTest, CountsAndPositions) {
+TEST(TextTest, Counts) {
   const auto at = Location::composeTitle;
   EXPECT_EQ(leftText("ABC", 0, at), "");
   EXPECT_EQ(leftText("ABC", 2, at), "AB");
   EXPECT_EQ(leftText("ABC", 5, at), "ABC");
-  EXPECT_EQ(rightText("ABC", 2, at), "BC");
-  EXPECT_EQ(rightText("ABC", 9, at), "ABC");
-  EXPECT_EQ(midText("ABC", 2, 5, at), "BC");
-  EXPECT_EQ(midText("ABC", 4, 1, at), "");
-  EXPECT_EQ(midText("ABC", 3, 0, at), "");
   EXPECT_EQ(blanks(0, at), "");
   EXPECT_EQ(blanks(3, at), "   ");
   EXPECT_EQ(repeatByte(2, '0', at), "00");
 }
 
-TEST(TextTest, NegativeCountsAndStartsAreIllegal) {
+TEST(TextTest, NegativeCountsAreIllegal) {
   const auto at = Location::composeTitle;
   EXPECT_RUN_ERROR(leftText("ABC", -1, at), ErrorKind::illegalFunctionCall, at);
-  EXPECT_RUN_ERROR(rightText("ABC", -1, at), ErrorKind::illegalFunctionCall, at);
-  EXPECT_RUN_ERROR(midText("ABC", 0, 1, at), ErrorKind::illegalFunctionCall, at);
-  EXPECT_RUN_ERROR(midText("ABC", 1, -1, at), ErrorKind::illegalFunctionCall, at);
   EXPECT_RUN_ERROR(blanks(-1, at), ErrorKind::illegalFunctionCall, at);
   EXPECT_RUN_ERROR(repeatByte(-1, 'x', at), ErrorKind::illegalFunctionCall, at);
 }
