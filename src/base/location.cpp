@@ -4,18 +4,19 @@
 namespace kelvanir {
 namespace {
 
-void appendHex4(std::string& out, std::uint16_t value) {
+char* putHex4(char* out, std::uint16_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 0xF]);
+  for (int shift = 12; shift >= 0; shift -= 4) *out++ = kDigits[(value >> shift) & 0xF];
+  return out;
 }
 
 }  // namespace
 
-std::string locationCode(Location location) {
-  std::string code;
-  appendHex4(code, kLocationSegment);
-  code.push_back(':');
-  appendHex4(code, static_cast<std::uint16_t>(location));
+LocationCode locationCode(Location location) {
+  LocationCode code{};
+  char* out = putHex4(code.data(), kLocationSegment);
+  *out++ = ':';
+  putHex4(out, static_cast<std::uint16_t>(location));
   return code;
 }
 

@@ -2,8 +2,8 @@
 // segment and PPPP names the place that raised the failure. The README's table mirrors this list.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <string>
 
 namespace kelvanir {
 
@@ -45,7 +45,9 @@ enum class Location : std::uint16_t {
   unknown = 0x0FF0,
 };
 
-// "1C4A:0110": both groups as four hexadecimal digits, A to F in capitals.
-std::string locationCode(Location location);
+// "1C4A:0110": both groups as four hexadecimal digits, A to F in capitals. Fixed storage, never
+// allocated: the fatal error report writes it when memory has run out.
+using LocationCode = std::array<char, 9>;
+LocationCode locationCode(Location location);
 
 }  // namespace kelvanir

@@ -11,9 +11,8 @@ ReportText::ReportText(const RunError& error) {
   append("\r\n");
   append(errorMessage(error.kind()));
   append(" in module KLV      at address ");
-  appendHex4(kLocationSegment);
-  append(":");
-  appendHex4(static_cast<std::uint16_t>(error.location()));
+  const LocationCode code = locationCode(error.location());
+  append({code.data(), code.size()});
   append("\r\n");
 }
 
@@ -21,11 +20,6 @@ void ReportText::append(std::string_view text) {
   const std::size_t n = std::min(text.size(), bytes_.size() - size_);
   std::copy_n(text.begin(), n, bytes_.begin() + static_cast<std::ptrdiff_t>(size_));
   size_ += n;
-}
-
-void ReportText::appendHex4(std::uint16_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) append({&kDigits[(value >> shift) & 0xF], 1});
 }
 
 Text reportBytes(const RunError& error) { return Text(ReportText(error).view()); }

@@ -21,7 +21,6 @@ class ReportText {
 
  private:
   void append(std::string_view text);
-  void appendHex4(std::uint16_t value);
 
   std::array<char, 96> bytes_{};
   std::size_t size_ = 0;
