@@ -1,4 +1,4 @@
-// Whole numbers: their decimal text, rounding half to even, and truncating division.
+// Whole numbers: their decimal text and truncating division.
 #pragma once
 
 #include <cstdint>
