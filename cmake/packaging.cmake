@@ -7,6 +7,7 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/LICENSE
   ${KELVANIR_SAMPLE_CONFIGURATION})
 set(KELVANIR_PACKAGE_FILES ${CMAKE_BINARY_DIR}/package)
+set(KELVANIR_MAINTAINER "The Kelvanir developers <maintainers@kelvanir.invalid>")
 
 if(WIN32)
   # The archive holds kelvanir.exe, the documents beside it as text files with CR LF line ends
@@ -54,20 +55,86 @@ else()
     "License: Expat\n"
     " ${licence}\n")
 
+  # The Debian changelog of the package, which is its own upstream: one entry per version that
+  # CHANGELOG.md has released, newest first, each pointing there, and one for this version when
+  # the changelog does not name it yet. Its dates are the headings' dates at midnight UTC.
+  file(STRINGS ${CMAKE_SOURCE_DIR}/CHANGELOG.md releases
+    REGEX "^## \\[[0-9]+\\.[0-9]+\\.[0-9]+\\] - [0-9]+-[0-9]+-[0-9]+$")
+  if(NOT heading)
+    list(PREPEND releases "## [${PROJECT_VERSION}] - ${KELVANIR_RELEASE_DATE}")
+  endif()
+  set(debianChangelog "")
+  set(shifts 0 3 2 5 0 3 5 1 4 6 2 4)
+  set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  foreach(release IN LISTS releases)
+    string(REGEX MATCH "\\[(.+)\\] - ([0-9]+)-([0-9]+)-([0-9]+)$" release "${release}")
+    set(version ${CMAKE_MATCH_1})
+    set(year ${CMAKE_MATCH_2})
+    set(month ${CMAKE_MATCH_3})
+    set(day ${CMAKE_MATCH_4})
+    # Leading zeros stripped, as math() might read them as octal.
+    string(REGEX REPLACE "^0" "" month ${month})
+    string(REGEX REPLACE "^0" "" day ${day})
+    # The day of the week (0 is Sunday), by Sakamoto's method.
+    math(EXPR monthIndex "${month} - 1")
+    list(GET shifts ${monthIndex} shift)
+    list(GET months ${monthIndex} monthName)
+    set(y ${year})
+    if(month LESS 3)
+      math(EXPR y "${y} - 1")
+    endif()
+    math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${shift} + ${day}) % 7")
+    list(GET weekdays ${weekday} weekday)
+    if(day LESS 10)
+      set(day 0${day})
+    endif()
+    string(APPEND debianChangelog
+      "kelvanir (${version}) unstable; urgency=medium\n\n"
+      "  * Kelvanir ${version}; CHANGELOG.md.gz in this directory lists its changes.\n\n"
+      " -- ${KELVANIR_MAINTAINER}  ${weekday}, ${day} ${monthName} ${year} 00:00:00 +0000\n\n")
+  endforeach()
+  string(STRIP "${debianChangelog}" debianChangelog)
+  file(WRITE ${KELVANIR_PACKAGE_FILES}/changelog "${debianChangelog}\n")
+
+  # The man page and the documents are installed compressed, as Debian's policy asks (gzip -9n:
+  # the best compression, no name or time stored, so that a rebuild gives the same bytes); the
+  # copyright file, which is the licence, and the examples stay as they are.
+  find_program(KELVANIR_GZIP gzip REQUIRED)
+  foreach(document ${KELVANIR_PACKAGE_FILES}/kelvanir.1 ${CMAKE_SOURCE_DIR}/README.md
+                   ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${KELVANIR_PACKAGE_FILES}/changelog)
+    get_filename_component(name ${document} NAME)
+    execute_process(COMMAND ${KELVANIR_GZIP} -9nc ${document}
+      OUTPUT_FILE ${KELVANIR_PACKAGE_FILES}/${name}.gz RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "gzip could not compress ${document}")
+    endif()
+  endforeach()
+
   install(TARGETS kelvanir RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${KELVANIR_PACKAGE_FILES}/kelvanir.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/CHANGELOG.md
-    ${CMAKE_SOURCE_DIR}/LICENSE ${KELVANIR_PACKAGE_FILES}/copyright ${KELVANIR_SAMPLE_CONFIGURATION}
+  install(FILES ${KELVANIR_PACKAGE_FILES}/kelvanir.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${KELVANIR_PACKAGE_FILES}/README.md.gz ${KELVANIR_PACKAGE_FILES}/CHANGELOG.md.gz
+    ${KELVANIR_PACKAGE_FILES}/changelog.gz ${KELVANIR_PACKAGE_FILES}/copyright
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  # The sample board, and the example units for boards inside an emulator (installed, never
-  # enabled).
+  # The examples: the sample board, to be copied before it is tried, the annotated sample
+  # configuration, and the units for boards inside an emulator (installed, never enabled).
+  install(FILES ${KELVANIR_SAMPLE_CONFIGURATION} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/board ${CMAKE_SOURCE_DIR}/examples/systemd
-    DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+  # Notes for the Debian package's checker, in the package alone (not in `cmake --install`).
+  install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME kelvanir
+    COMPONENT debian EXCLUDE_FROM_ALL)
+
+  # The compiler's identification (.comment) is of no use in the installed program.
+  add_custom_command(TARGET kelvanir POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:kelvanir>)
 endif()
 
 set(CPACK_PACKAGE_NAME kelvanir)
 set(CPACK_PACKAGE_VENDOR "The Kelvanir developers")
-set(CPACK_PACKAGE_CONTACT "The Kelvanir developers <maintainers@kelvanir.invalid>")
+set(CPACK_PACKAGE_CONTACT ${KELVANIR_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "caller's list of message conferences for a DOS bulletin board")
 # The long description, in lines Debian's tools show as they are.
@@ -79,7 +146,7 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "name, and writes the paged, two-column display screen MSGALL.BBS that the BBS"
   "shows to the caller. The BBS's own files are only read."
   "A sample board, an annotated sample configuration and example systemd units"
-  "for boards run inside a DOS emulator are in /usr/share/doc/kelvanir.")
+  "for boards run inside a DOS emulator are in /usr/share/doc/kelvanir/examples.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${CMAKE_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
@@ -96,5 +163,7 @@ if(WIN32)
   set(CPACK_SYSTEM_NAME windows-x86_64)
 else()
   set(CPACK_GENERATOR DEB)
+  set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/" "${CMAKE_BINARY_DIR};${PROJECT_NAME};debian;/")
 endif()
 include(CPack)
