@@ -7,11 +7,12 @@ namespace kelvanir {
 
 Text formatListEntry(std::string_view rawName, std::int64_t conferenceNumber,
                      std::int16_t aliasFlag) {
-  // A CR would split the entry in two when the list is read back, and a byte 26 would end the
-  // list there: both are written as a blank, so every entry stays one line.
+  // A CR would split the entry in two when the list is read back, a byte 26 would end the list
+  // there, and a LF moves the rest of the caller's row down a line: each is written as a
+  // blank, so every entry stays one line of one row.
   Text name(rawName);
   for (char& c : name) {
-    if (c == '\r' || c == '\x1A') c = ' ';
+    if (c == '\r' || c == '\n' || c == '\x1A') c = ' ';
   }
   Text line;
   if (name.size() < kNameColumnWidth) {

@@ -1,6 +1,6 @@
 // A network list file holds one ListEntry line per listed conference, each ended with CR LF:
 //   columns  1-33  the name, padded with blanks; 33 or more characters: the first 32 and a blank
-//                  (a CR or byte 26 in the name is written as a blank)
+//                  (a CR, LF or byte 26 in the name is written as a blank)
 //   columns 34-37  the conference number, zero-padded to 4 digits (more digits make it longer)
 //   columns 38-44  "<ALIAS>" when AliasFlag is 1, else seven blanks
 // The file of network k is named by k in decimal followed by ".DAT", in the current directory.

@@ -25,8 +25,9 @@ TEST(ListEntryTest, Columns) {
        "X" + std::string(32, ' ') + "12345<ALIAS>"},
       {"AliasFlag 2", "X", 1, 2, "X" + std::string(32, ' ') + "0001       "},
       {"AliasFlag -1", "X", 1, -1, "X" + std::string(32, ' ') + "0001       "},
-      {"CR and byte 26 become blanks, LF stays", "a\rb\x1A\nc", 4, 0,
-       "a b \nc" + std::string(27, ' ') + "0004       "},
+      {"CR, byte 26 and LF become blanks", "a\rb\x1A\nc\n", 4, 0,
+       "a b  c " + std::string(26, ' ') + "0004       "},
+      {"a LF cut off with the 33rd character", n32 + "\n", 5, 0, n32 + " 0005       "},
       {"a CR cut off with the 33rd character", n32 + "\r", 5, 0, n32 + " 0005       "},
       {"blanks and bytes kept", " a\xC4 ", 3, 0, " a\xC4 " + std::string(29, ' ') + "0003       "},
   };
