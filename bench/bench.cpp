@@ -267,6 +267,7 @@ class CountingFileSystem final : public kelvanir::FileSystem {
   }
   kelvanir::ErrorKind remove(std::string_view path) override { return inner_.remove(path); }
   void protectInput(std::string_view path) override { inner_.protectInput(path); }
+  void claimOwnName(std::string_view path) override { inner_.claimOwnName(path); }
   std::int64_t opens() const { return opens_; }
 
  private:

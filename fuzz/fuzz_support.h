@@ -34,6 +34,7 @@ class MemoryFileSystem final : public FileSystem {
   ErrorKind rename(std::string_view, std::string_view) override { return ErrorKind::fileNotFound; }
   ErrorKind remove(std::string_view) override { return ErrorKind::fileNotFound; }
   void protectInput(std::string_view) override {}  // nothing is ever written
+  void claimOwnName(std::string_view) override {}  // names are exact here anyway
 
   std::map<std::string, std::string, std::less<>> files;
 };

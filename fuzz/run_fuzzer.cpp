@@ -71,6 +71,10 @@ class WatchingFileSystem final : public kelvanir::FileSystem {
     checkInside(path);
     real_.protectInput(path);
   }
+  void claimOwnName(std::string_view path) override {
+    checkInside(path);
+    real_.claimOwnName(path);
+  }
 
  private:
   kelvanir::FileSystem& real_;

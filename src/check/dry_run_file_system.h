@@ -38,6 +38,7 @@ class DryRunFileSystem final : public FileSystem {
   ErrorKind rename(std::string_view from, std::string_view to) override;
   ErrorKind remove(std::string_view path) override;
   void protectInput(std::string_view path) override { protected_.addInput(path); }
+  void claimOwnName(std::string_view path) override { real_.claimOwnName(path); }
 
   // Every open in the order of the run.
   const std::vector<Opening>& openings() const { return openings_; }

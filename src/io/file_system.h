@@ -93,6 +93,12 @@ class FileSystem {
   // Marks `path` as a file the run reads. Whenever a text output is opened later, the file
   // that `path` names then (looked up as an open would look it up) is compared with it.
   virtual void protectInput(std::string_view path) = 0;
+  // Marks `path` as a name the program gives a file of its own in the working directory (a
+  // list file k.DAT, its backup k.BAK): from then on every open, size, rename and removal of
+  // it, and every comparison of an output with it, takes the name exactly as written, never
+  // another entry that differs from it only in the case of a to z. Such an entry is some other
+  // file, which may be anything (a link to the caller log).
+  virtual void claimOwnName(std::string_view path) = 0;
 };
 
 }  // namespace kelvanir

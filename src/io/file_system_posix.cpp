@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "base/text.h"
@@ -286,16 +287,17 @@ OpenAttempt openForReading(const std::string& path, OpenWay way, int create) {
 class PosixFileSystem final : public FileSystem {
  public:
   IoResult<std::unique_ptr<File>> open(std::string_view dosPath, OpenWay way) override {
-    if (way == OpenWay::textOutput) return openOutput(dosPath, systemPath(dosPath));
+    if (way == OpenWay::textOutput) return openOutput(dosPath, lookUp(dosPath));
     // A file that exists as written is the one the lookup finds, so the open as written comes
     // first and the lookup only when it fails; USERS.SUP is opened for every supplement check.
     // Only an existing file is opened so: a missing one is created under the lookup's name.
     OpenAttempt opened;
     const std::string slashed = slashedPath(dosPath);
-    if (lookupKeepsWhenPresent(slashed)) opened = openForReading(slashed, way, 0);
+    const bool own = isOwnName(dosPath);
+    if (own || lookupKeepsWhenPresent(slashed)) opened = openForReading(slashed, way, 0);
     if (opened.fd < 0) {
-      const std::string path = systemPath(dosPath);
-      opened = openForReading(path, way, O_CREAT);
+      const std::string path = own ? slashed : systemPath(dosPath);
+      if (!own) opened = openForReading(path, way, O_CREAT);
       if (opened.fd < 0) return {nullptr, openFailure(opened.firstError, way, path)};
     }
     // A record file opened for writing is no directory (the system refuses that), and it is
@@ -320,8 +322,10 @@ class PosixFileSystem final : public FileSystem {
   std::optional<std::uint64_t> fileSize(std::string_view dosPath) override {
     struct stat info;
     const std::string slashed = slashedPath(dosPath);
-    const bool triedAsWritten = lookupKeepsWhenPresent(slashed);
+    const bool own = isOwnName(dosPath);
+    const bool triedAsWritten = own || lookupKeepsWhenPresent(slashed);
     if (!triedAsWritten || ::stat(slashed.c_str(), &info) != 0) {
+      if (own) return std::nullopt;
       const ResolvedPath resolved = resolvePath(dosPath);
       if (!resolved.exists || (triedAsWritten && resolved.path == slashed) ||
           ::stat(resolved.path.c_str(), &info) != 0) {
@@ -333,9 +337,9 @@ class PosixFileSystem final : public FileSystem {
   }
 
   ErrorKind rename(std::string_view from, std::string_view to) override {
-    const ResolvedPath source = resolvePath(from);
+    const ResolvedPath source = locate(from);
     if (!source.exists) return ErrorKind::fileNotFound;
-    const ResolvedPath target = resolvePath(to);
+    const ResolvedPath target = locate(to);
     if (target.exists) return ErrorKind::pathFileAccessError;
     if (std::rename(source.path.c_str(), target.path.c_str()) != 0) return commonFailure(errno);
     return ErrorKind::none;
@@ -343,8 +347,11 @@ class PosixFileSystem final : public FileSystem {
 
   ErrorKind remove(std::string_view dosPath) override {
     const std::string slashed = slashedPath(dosPath);
-    if (lookupKeepsWhenPresent(slashed) && ::unlink(slashed.c_str()) == 0) return ErrorKind::none;
-    const std::string path = systemPath(dosPath);
+    const bool own = isOwnName(dosPath);
+    if ((own || lookupKeepsWhenPresent(slashed)) && ::unlink(slashed.c_str()) == 0) {
+      return ErrorKind::none;
+    }
+    const std::string path = own ? slashed : systemPath(dosPath);
     if (::unlink(path.c_str()) != 0) {
       return errno == ENOENT ? ErrorKind::fileNotFound : commonFailure(errno);
     }
@@ -353,7 +360,31 @@ class PosixFileSystem final : public FileSystem {
 
   void protectInput(std::string_view dosPath) override { protected_.addInput(dosPath); }
 
+  void claimOwnName(std::string_view dosPath) override { ownNames_.emplace(dosPath); }
+
  private:
+  bool isOwnName(std::string_view dosPath) const { return ownNames_.contains(dosPath); }
+
+  // The system path of `dosPath`: an own name exactly as written, any other by the lookup.
+  std::string lookUp(std::string_view dosPath) const {
+    return isOwnName(dosPath) ? slashedPath(dosPath) : systemPath(dosPath);
+  }
+
+  ResolvedPath locate(std::string_view dosPath) const {
+    if (!isOwnName(dosPath)) return resolvePath(dosPath);
+    std::string exact = slashedPath(dosPath);
+    const bool exists = entryExists(exact);
+    return {std::move(exact), exists};
+  }
+
+  // The file an input or an earlier output names now, found as this file system finds it.
+  std::optional<FileIdentity> identify(std::string_view dosPath) const {
+    if (!isOwnName(dosPath)) return identifyFile(dosPath);
+    struct stat info;
+    if (::stat(slashedPath(dosPath).c_str(), &info) != 0) return std::nullopt;
+    return identityOf(info);
+  }
+
   // The file is checked while it is open and before it is emptied, so that no other name
   // for it can come between the check and the emptying.
   IoResult<std::unique_ptr<File>> openOutput(std::string_view dosPath, const std::string& path) {
@@ -368,7 +399,8 @@ class PosixFileSystem final : public FileSystem {
     struct stat info;
     if (::fstat(fd, &info) != 0) return {nullptr, commonFailure(errno)};
     const FileIdentity identity = identityOf(info);
-    if (protected_.refuses(dosPath, identity, identifyFile, created)) {
+    const auto identifyNow = [this](std::string_view other) { return identify(other); };
+    if (protected_.refuses(dosPath, identity, identifyNow, created)) {
       return {nullptr, ErrorKind::pathFileAccessError};
     }
     // A file this open made is empty already. Emptying it anyway would cost more than the call:
@@ -383,6 +415,7 @@ class PosixFileSystem final : public FileSystem {
   }
 
   ProtectedFiles protected_;
+  std::set<std::string, std::less<>> ownNames_;
 };
 
 }  // namespace

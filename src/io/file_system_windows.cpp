@@ -264,6 +264,8 @@ class WindowsFileSystem final : public FileSystem {
   }
 
   void protectInput(std::string_view dosPath) override { protected_.addInput(dosPath); }
+  // Windows compares names without regard to case: 1.dat and 1.DAT are one file.
+  void claimOwnName(std::string_view) override {}
 
  private:
   // Opens an output without emptying it, checks it while it is open, and only then empties

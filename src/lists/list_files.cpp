@@ -12,6 +12,11 @@ void ListFiles::close() {
 }
 
 ListFiles openListFiles(FileSystem& fs, std::size_t networkCount) {
+  // Before any of them is looked up: a 1.dat beside 1.DAT is some other file, never the list.
+  for (std::size_t k = 1; k <= networkCount; ++k) {
+    fs.claimOwnName(listFileName(k));
+    fs.claimOwnName(listFileName(k, ".BAK"));
+  }
   std::vector<TextOutput> files;
   files.reserve(networkCount);
   for (std::size_t k = 1; k <= networkCount; ++k) {

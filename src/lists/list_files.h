@@ -26,7 +26,9 @@ class ListFiles {
   std::vector<TextOutput> files_;
 };
 
-// Creates, or empties, list files 1 .. networkCount in this order.
+// Creates, or empties, list files 1 .. networkCount in this order. First claims every k.DAT and
+// k.BAK as the program's own names (FileSystem::claimOwnName), so that from then on they are
+// taken exactly as written, by the sort commands and the display screen too.
 ListFiles openListFiles(FileSystem& fs, std::size_t networkCount);
 
 }  // namespace kelvanir

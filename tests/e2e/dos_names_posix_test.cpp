@@ -251,7 +251,9 @@ TEST(DosNamesTest, DirectorySettingThatIsANamePrefix) {
   EXPECT_EQ(readFile(dir.path() / "PREMSGALL.BBS"), emptyEchoNetPage());
 }
 
-TEST(DosNamesTest, OutputFilesStoredInAnotherCaseAreRewritten) {
+// The display screen is found by case like the host files; a list file is the program's own
+// name and is written exactly so, beside another file whose name differs only by case.
+TEST(DosNamesTest, TheScreenIsFoundByCaseAListIsNot) {
   TempDir dir;
   writeFile(dir.path() / "KELVAN.CFG", configuration({}));
   writeFile(dir.path() / "CALLERS.LOG", kCallerLog);
@@ -263,8 +265,8 @@ TEST(DosNamesTest, OutputFilesStoredInAnotherCaseAreRewritten) {
 
   expectCleanRun(runProgramIn(dir.path(), {}));
 
-  EXPECT_EQ(readFile(dir.path() / "1.dat"), listLine("Chatter"));
-  EXPECT_FALSE(fileExists(dir.path() / "1.DAT"));
+  EXPECT_EQ(readFile(dir.path() / "1.DAT"), listLine("Chatter"));
+  EXPECT_EQ(readFile(dir.path() / "1.dat"), "an earlier list\r\n");
   EXPECT_FALSE(fileExists(dir.path() / "MSGALL.BBS"));
   EXPECT_EQ(readFile(dir.path() / "msgall.bbs").substr(0, 4), "\r\n \xCD");
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "support/notation.h"
 #include "support/process_end_posix.h"
 #include "support/records.h"
 #include "support/run_program.h"
@@ -524,6 +525,59 @@ TEST(FaultMatrixTest, AnInterpreterThatNeverEnds) {
   ASSERT_TRUE(fileExists(childPid));
   EXPECT_TRUE(endsSoon(static_cast<pid_t>(std::stoi(readFile(childPid)))))
       << "the interpreter's child still runs";
+}
+
+// The display screen of the board with both conferences listed, as the sort leaves them.
+const std::string kBoardScreen = decodeNotation(
+    "\n"
+    "{1}{=78}\n"
+    "{36}Echo Net\n"
+    "{1}{=78}\n"
+    "{1}0001{1}Chatter <ALIAS>{18}{|}{1}0002{1}General{26}\n"
+    "{1}{=78}\n"
+    "{34}Page 1 of 1\n"
+    "{1}{=78}\n"
+    "\n");
+
+// An outside interpreter as DOS has it, on a file system that tells names apart by case: mv,
+// sort and rm take every name exactly as given.
+fs::path writeExactInterpreter(const fs::path& dir) {
+  const fs::path interpreter = dir / "interpreter.sh";
+  writeFile(
+      interpreter,
+      "#!/bin/sh\nset -- $2\ncase \"$1\" in\nRENAME) mv -- \"$2\" \"$3\" ;;\n"
+      "SORT) LC_ALL=C sort -s -f <\"${2#<}\" >\"${3#>}\" ;;\nDEL) rm -f -- \"$2\" ;;\nesac\n");
+  fs::permissions(interpreter, fs::perms::all);
+  return interpreter;
+}
+
+// A list's name and its backup's are the program's own, taken exactly as it writes them: a
+// 1.dat beside 1.DAT is some other file, which the run neither reads, nor shows, nor changes,
+// whichever interpreter sorts.
+TEST(FaultMatrixTest, ASecondNameOfAListByCase) {
+  TempDir side;
+  Board board;
+  board.sortFlag = "1";
+  Limits outside;
+  outside.comspec = writeExactInterpreter(side.path()).string();
+  const auto plainFile = [](const fs::path& dir) {
+    writeFile(dir / "1.dat", "a file of the sysop's own\r\n");
+  };
+  const auto linkToLog = [](const fs::path& dir) { symlinkTo(dir / "1.dat", "CALLERS.LOG"); };
+  const auto bothCases = [](const fs::path& dir) {
+    writeFile(dir / "1.dat", "a file of the sysop's own\r\n");
+    writeFile(dir / "1.bak", "an old backup of the sysop's own\r\n");
+  };
+  const std::map<std::string, std::string> sorted = {{"1.DAT", kChatterLine + kGeneralLine},
+                                                     {"MSGALL.BBS", kBoardScreen}};
+  runFaultCases({
+      {"1.dat a plain file, the own interpreter", board, plainFile, {}, "", sorted},
+      {"1.dat a link to CALLERS.LOG, the own interpreter", board, linkToLog, {}, "", sorted},
+      {"1.dat and 1.bak plain files, the own interpreter", board, bothCases, {}, "", sorted},
+      {"1.dat a plain file, an outside interpreter", board, plainFile, outside, "", sorted},
+      {"1.dat a link to CALLERS.LOG, an outside interpreter", board, linkToLog, outside, "",
+       sorted},
+  });
 }
 
 TEST(FaultMatrixTest, DirectoriesThatAreNotThere) {

@@ -96,6 +96,36 @@ TEST(PosixFileSystemTest, SizeRenameAndRemoveFindNamesByCase) {
   EXPECT_EQ(readFile("Lists/2.DAT"), "two");
 }
 
+// A name the program claims as its own is taken exactly as written by every operation: the
+// entries that differ from it only by case are other files, left as they are.
+TEST(PosixFileSystemTest, OwnNamesAreExact) {
+  TempDir dir;
+  writeFile("1.dat", "other");
+  writeFile("1.bak", "other backup");
+  auto fs = makeSystemFileSystem();
+  fs->claimOwnName("1.DAT");
+  fs->claimOwnName("1.BAK");
+  EXPECT_EQ(fs->fileSize("1.DAT"), std::nullopt);
+  EXPECT_RUN_ERROR(openFile(*fs, "1.DAT", OpenWay::textInput, Location::openListForScreen),
+                   ErrorKind::fileNotFound, Location::openListForScreen);
+  EXPECT_EQ(fs->remove("1.BAK"), ErrorKind::fileNotFound);
+  EXPECT_EQ(fs->rename("1.DAT", "1.BAK"), ErrorKind::fileNotFound);
+  {
+    auto list = openFile(*fs, "1.DAT", OpenWay::textOutput, Location::createListFile);
+    EXPECT_EQ(list->write(
+                  std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("list"), 4)),
+              ErrorKind::none);
+    EXPECT_EQ(list->close(), ErrorKind::none);
+  }
+  EXPECT_EQ(fs->fileSize("1.DAT"), 4u);
+  EXPECT_EQ(fs->rename("1.DAT", "1.BAK"), ErrorKind::none);  // 1.bak is no BAK of its own
+  EXPECT_EQ(readFile("1.BAK"), "list");
+  EXPECT_EQ(fs->remove("1.BAK"), ErrorKind::none);
+  EXPECT_FALSE(fileExists("1.BAK"));
+  EXPECT_EQ(readFile("1.dat"), "other");
+  EXPECT_EQ(readFile("1.bak"), "other backup");
+}
+
 TEST(PosixFileSystemTest, FullDiskIsDiskFull) {
   TempDir dir;
   ASSERT_EQ(::symlink("/dev/full", "FULL.BBS"), 0);

@@ -47,6 +47,7 @@ class FailingFileSystem final : public FileSystem {
   }
   ErrorKind remove(std::string_view path) override { return real_.remove(path); }
   void protectInput(std::string_view path) override { real_.protectInput(path); }
+  void claimOwnName(std::string_view path) override { real_.claimOwnName(path); }
 
   std::map<std::string, ErrorKind, std::less<>> failOpen;
   std::map<std::string, ErrorKind, std::less<>> failWrite;
