@@ -61,8 +61,7 @@ int main(int argc, char** argv) {
   try {
     return runOrCheck(argc, argv);
   } catch (const std::bad_alloc&) {
-    kelvanir::writeReportWithoutConsole(
-        kelvanir::RunError(kelvanir::ErrorKind::outOfStringSpace, kelvanir::Location::memory));
+    kelvanir::writeReportWithoutConsole(kelvanir::memoryError());
   }
   return 0;
 }

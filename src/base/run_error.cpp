@@ -1,5 +1,7 @@
-// Messages of the fatal error report, by kind.
+// Messages of the fatal error report, by kind, and the words of a cause.
 #include "base/run_error.h"
+
+#include <algorithm>
 
 namespace kelvanir {
 
@@ -45,5 +47,56 @@ std::string_view errorMessage(ErrorKind kind) {
 }
 
 const char* RunError::what() const noexcept { return errorMessage(kind_).data(); }
+
+namespace {
+
+constexpr std::string_view kCut = "...";
+constexpr std::string_view kProgramName = "kelvanir: ";
+
+}  // namespace
+
+ErrorCause::ErrorCause(std::initializer_list<std::string_view> parts) {
+  bool cut = false;
+  for (const std::string_view part : parts) {
+    const std::size_t n = std::min(part.size(), kCapacity - size_);
+    std::copy_n(part.begin(), n, bytes_.begin() + static_cast<std::ptrdiff_t>(size_));
+    size_ += n;
+    cut = cut || n < part.size();
+  }
+  if (cut) {
+    size_ = kCapacity - kCut.size();
+    std::copy(kCut.begin(), kCut.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(size_));
+    size_ = kCapacity;
+  }
+}
+
+ErrorCause systemCause(std::string_view doing, std::string_view path, std::string_view detail,
+                       std::string_view reason) {
+  return ErrorCause{"cannot ", doing, " ", path, detail, ": ", reason};
+}
+
+ErrorCause contentCause(std::string_view file, std::string_view place, std::string_view reason) {
+  return ErrorCause{file, " ", place, ": ", reason};
+}
+
+RunError memoryError() {
+  return RunError(ErrorKind::outOfStringSpace, Location::memory, ErrorCause{"memory ran out"});
+}
+
+CauseLine::CauseLine(const ErrorCause& cause) {
+  append(kProgramName);
+  append(cause.text());
+}
+
+CauseLine::CauseLine(const RunError& error) {
+  append(kProgramName);
+  append(error.cause().empty() ? errorMessage(error.kind()) : error.cause().text());
+}
+
+void CauseLine::append(std::string_view text) {
+  const std::size_t n = std::min(text.size(), bytes_.size() - size_);
+  std::copy_n(text.begin(), n, bytes_.begin() + static_cast<std::ptrdiff_t>(size_));
+  size_ += n;
+}
 
 }  // namespace kelvanir

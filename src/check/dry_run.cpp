@@ -17,7 +17,8 @@ DryRun::DryRun(FileSystem& fs, const std::optional<std::string>& comspec)
     : files_(fs), choice_(chooseInterpreter(fs, comspec)), commands_(choice_) {}
 
 void DryRun::run(std::string_view commandTail, SelectionObserver conferences) {
-  SilentConsole console([this](std::string_view bytes) { fatalReport_ += bytes; });
+  SilentConsole console([this](std::string_view bytes) { fatalReport_ += bytes; },
+                        [](std::string_view) {});
   observer_.conferences = std::move(conferences);
   Platform platform{files_, console, commands_};
   runToEnd(platform, commandTail, &observer_);

@@ -166,6 +166,10 @@ void AnsiConsole::writeReport(std::string_view bytes) {
   flush();
 }
 
+// The report has ended its line, so the cause starts at column 1 of the next row and ends its
+// own line: the key prompt, and the shell's prompt, come below it.
+void AnsiConsole::writeCause(std::string_view line) { terminal_->writeErrorLine(line); }
+
 bool AnsiConsole::canWaitForKey() { return terminal_->inputIsTerminal(); }
 
 void AnsiConsole::waitForKey() { terminal_->waitForKey(); }

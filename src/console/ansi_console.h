@@ -33,6 +33,7 @@ class AnsiConsole final : public Console {
   void handOver() override;
 
   void writeReport(std::string_view bytes) override;
+  void writeCause(std::string_view line) override;
   bool canWaitForKey() override;
   void waitForKey() override;
   void restoreDefaults() override;

@@ -48,6 +48,9 @@ class Console {
   // Writes bytes of the fatal error report to standard output as they are. On a terminal the
   // starting colours are set first, so that the report is readable after the panel.
   virtual void writeReport(std::string_view bytes) = 0;
+  // Writes the line that names the report's cause (given without its line end) to standard
+  // error, ended as the platform ends lines. On a terminal it shows below the report.
+  virtual void writeCause(std::string_view line) = 0;
   // True only when standard input and standard output are both terminals.
   virtual bool canWaitForKey() = 0;
   // Pauses briefly, discards pending keys, then waits for one key without echo.

@@ -16,11 +16,14 @@ class SilentConsole final : public Console {
   // Receives the bytes of the fatal error report.
   using ReportSink = std::function<void(std::string_view bytes)>;
 
-  explicit SilentConsole(ReportSink report) : report_(std::move(report)) {}
-  // The report goes to the terminal device's standard output.
+  // The report goes to `report`, the line of its cause to `cause`.
+  SilentConsole(ReportSink report, ReportSink cause)
+      : report_(std::move(report)), cause_(std::move(cause)) {}
+  // The report goes to the terminal device's standard output, its cause to standard error.
   explicit SilentConsole(std::unique_ptr<Terminal> output)
       : SilentConsole([terminal = std::shared_ptr<Terminal>(std::move(output))](
-                          std::string_view bytes) { terminal->write(bytes); }) {}
+                          std::string_view bytes) { terminal->write(bytes); },
+                      writeErrorLine) {}
 
   void clearScreen() override {}
   void moveCursor(int, int) override {}
@@ -32,12 +35,14 @@ class SilentConsole final : public Console {
   void handOver() override {}
 
   void writeReport(std::string_view bytes) override { report_(bytes); }
+  void writeCause(std::string_view line) override { cause_(line); }
   bool canWaitForKey() override { return false; }
   void waitForKey() override {}
   void restoreDefaults() override {}
 
  private:
   ReportSink report_;
+  ReportSink cause_;
 };
 
 }  // namespace kelvanir

@@ -17,6 +17,8 @@ class Terminal {
   virtual ~Terminal() = default;
   // Writes all bytes to standard output in one piece.
   virtual void write(std::string_view bytes) = 0;
+  // Writes one line (given without its line end) to standard error; see writeErrorLine.
+  virtual void writeErrorLine(std::string_view line) = 0;
   virtual bool inputIsTerminal() = 0;
   // Pauses about a quarter of a second, discards pending keys, then reads one key with echo
   // and line editing off; the terminal's modes are restored afterwards, whatever happens.
@@ -41,7 +43,8 @@ void prepareProcess();
 // output.
 std::unique_ptr<Console> makeSystemConsole();
 
-// Writes one message line of the program's own command interpreter to standard error.
+// Writes one line to standard error (a message of the program's own command interpreter, the
+// cause of a fatal report), ended as the platform ends lines.
 void writeErrorLine(std::string_view message);
 
 // Writes the text of an option (usage, version, the check's report) to standard output; each

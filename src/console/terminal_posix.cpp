@@ -172,6 +172,7 @@ class RawKeyMode {
 class PosixTerminal final : public Terminal {
  public:
   void write(std::string_view bytes) override { writeAll(STDOUT_FILENO, bytes); }
+  void writeErrorLine(std::string_view line) override { kelvanir::writeErrorLine(line); }
   bool inputIsTerminal() override { return ::isatty(STDIN_FILENO) == 1; }
   void waitForKey() override {
     RawKeyMode mode;

@@ -138,6 +138,7 @@ class WindowsTerminal final : public Terminal {
   void write(std::string_view bytes) override {
     writeAll(::GetStdHandle(STD_OUTPUT_HANDLE), bytes);
   }
+  void writeErrorLine(std::string_view line) override { kelvanir::writeErrorLine(line); }
   bool inputIsTerminal() override { return isConsole(::GetStdHandle(STD_INPUT_HANDLE)); }
   void waitForKey() override {
     const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
@@ -224,6 +225,8 @@ class WindowsConsole final : public Console {
     prepareBreak();
     terminal_->write(bytes);
   }
+  // The report has ended its line, so the cause shows on the rows below it.
+  void writeCause(std::string_view line) override { terminal_->writeErrorLine(line); }
   bool canWaitForKey() override { return terminal_->inputIsTerminal(); }
   void waitForKey() override { terminal_->waitForKey(); }
   // The shell's prompt then starts below everything the program drew. After a report (or an

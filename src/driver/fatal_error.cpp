@@ -24,11 +24,15 @@ void ReportText::append(std::string_view text) {
 
 Text reportBytes(const RunError& error) { return Text(ReportText(error).view()); }
 
-void writeReportWithoutConsole(const RunError& error) { writeOutputText(ReportText(error).view()); }
+void writeReportWithoutConsole(const RunError& error) {
+  writeOutputText(ReportText(error).view());
+  writeErrorLine(CauseLine(error).view());
+}
 
 void fatalError(Console& console, const RunError& error) {
   const ReportText report(error);
   console.writeReport(report.view());
+  console.writeCause(CauseLine(error).view());
   if (console.canWaitForKey()) {
     console.writeReport("\r\nHit any key to return to system");
     console.waitForKey();

@@ -76,9 +76,10 @@ int runToEnd(Platform& platform, std::string_view commandTail, RunObserver* obse
   } catch (const RunError& error) {
     fatalError(platform.console, error);
   } catch (const std::bad_alloc&) {
-    fatalError(platform.console, RunError(ErrorKind::outOfStringSpace, Location::memory));
-  } catch (const std::exception&) {
-    fatalError(platform.console, RunError(ErrorKind::unprintable, Location::unknown));
+    fatalError(platform.console, memoryError());
+  } catch (const std::exception& unexpected) {
+    fatalError(platform.console, RunError(ErrorKind::unprintable, Location::unknown,
+                                          ErrorCause{"unexpected failure: ", unexpected.what()}));
   }
   return 0;
 }
@@ -100,7 +101,7 @@ int runOnSystem(std::string_view commandTail, const std::optional<std::string>& 
     Platform platform{*fs, *console, *commands};
     return runToEnd(platform, commandTail);
   } catch (const std::bad_alloc&) {
-    const RunError error(ErrorKind::outOfStringSpace, Location::memory);
+    const RunError error = memoryError();
     if (console) {
       fatalError(*console, error);
     } else {

@@ -17,6 +17,9 @@ class FakeTerminal final : public Terminal {
  public:
   explicit FakeTerminal(std::vector<std::string>& writes) : writes_(writes) {}
   void write(std::string_view bytes) override { writes_.emplace_back(bytes); }
+  void writeErrorLine(std::string_view line) override {
+    writes_.push_back("<stderr:" + std::string(line) + ">");
+  }
   bool inputIsTerminal() override { return true; }
   void waitForKey() override { writes_.emplace_back("<key>"); }
   void setRestoreBytes(std::string_view bytes) override { restoreBytes.assign(bytes); }
@@ -143,17 +146,23 @@ TEST(AnsiConsoleTest, EndsBelowTheLowestRowDrawn) {
   }
 }
 
-TEST(AnsiConsoleTest, ReportAndPromptInTheDefaultAttributes) {
+// The cause's line goes to standard error between the report and the key prompt, so on a
+// terminal it shows below the report and above the prompt.
+TEST(AnsiConsoleTest, ReportCauseAndPromptInTheDefaultAttributes) {
   AnsiRun run(true);
   showBanner(run.console);
-  fatalError(run.console, RunError(ErrorKind::fileNotFound, Location::openConfiguration));
-  ASSERT_EQ(run.writes.size(), 6u);
+  fatalError(run.console, RunError(ErrorKind::fileNotFound, Location::openConfiguration,
+                                   systemCause("open", "KELVAN.CFG", " for reading",
+                                               "No such file or directory")));
+  ASSERT_EQ(run.writes.size(), 7u);
   EXPECT_EQ(run.writes[1],
             "\x1b[2H\x1b[0m\r\nFile not found in module KLV      at address 1C4A:0110\r\n");
-  EXPECT_EQ(run.writes[2], "\x1b[0m\r\nHit any key to return to system");
-  EXPECT_EQ(run.writes[3], "<key>");
-  EXPECT_EQ(run.writes[4], "\x1b[0m\r\n");
-  EXPECT_EQ(run.writes[5], "\x1b[0m");
+  EXPECT_EQ(run.writes[2],
+            "<stderr:kelvanir: cannot open KELVAN.CFG for reading: No such file or directory>");
+  EXPECT_EQ(run.writes[3], "\x1b[0m\r\nHit any key to return to system");
+  EXPECT_EQ(run.writes[4], "<key>");
+  EXPECT_EQ(run.writes[5], "\x1b[0m\r\n");
+  EXPECT_EQ(run.writes[6], "\x1b[0m");
 }
 
 // A signal handler finds ready, at every moment, the bytes that give the terminal back: the

@@ -46,7 +46,8 @@ TEST(FatalErrorTest, MessageOfEveryKind) {
 }
 
 TEST(FatalErrorTest, KeyPromptOnlyWhenBothStreamsAreTerminals) {
-  const RunError error(ErrorKind::diskFull, Location::writeScreen);
+  const RunError error(ErrorKind::diskFull, Location::writeScreen,
+                       systemCause("write", "MSGALL.BBS", "", "No space left on device"));
   const std::string report = reportBytes(error);
   for (const bool interactive : {false, true}) {
     SCOPED_TRACE(interactive);
@@ -55,8 +56,43 @@ TEST(FatalErrorTest, KeyPromptOnlyWhenBothStreamsAreTerminals) {
     fatalError(console, error);
     EXPECT_EQ(console.report,
               interactive ? report + "\r\nHit any key to return to system\r\n" : report);
+    // The cause comes right after the report, before the key prompt.
+    EXPECT_EQ(console.cause, "kelvanir: cannot write MSGALL.BBS: No space left on device");
+    EXPECT_EQ(console.reportBeforeCause, report.size());
     EXPECT_EQ(console.keyWaits, interactive ? 1 : 0);
     EXPECT_EQ(console.defaultsRestored, 1);
+  }
+}
+
+TEST(FatalErrorTest, CauseLine) {
+  const std::string longPath(600, 'D');
+  const struct {
+    const char* name;
+    RunError error;
+    std::string line;
+  } rows[] = {
+      {"a system failure",
+       RunError(ErrorKind::pathFileAccessError, Location::openSupplement,
+                systemCause("open", "BBS/DATA/USERS.SUP", " for reading", "Permission denied")),
+       "kelvanir: cannot open BBS/DATA/USERS.SUP for reading: Permission denied"},
+      {"a failure of content",
+       RunError(ErrorKind::illegalFunctionCall, Location::composeTitle,
+                contentCause("KELVAN.CFG", "line 17",
+                             "Title 1 has 82 characters, at most 81 can be centred")),
+       "kelvanir: KELVAN.CFG line 17: Title 1 has 82 characters, at most 81 can be centred"},
+      {"memory", memoryError(), "kelvanir: memory ran out"},
+      {"no cause known", RunError(ErrorKind::diskFull, Location::unknown), "kelvanir: Disk full"},
+      {"cut at its capacity",
+       RunError(ErrorKind::pathNotFound, Location::openUsers,
+                systemCause("open", longPath, " for reading", "No such file or directory")),
+       "kelvanir: cannot open " + std::string(ErrorCause::kCapacity - 15, 'D') + "..."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(CauseLine(row.error).view(), row.line);
+    testing::RecordingConsole console;
+    fatalError(console, row.error);
+    EXPECT_EQ(console.cause, row.line);
   }
 }
 

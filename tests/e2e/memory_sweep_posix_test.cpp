@@ -113,14 +113,15 @@ bool checkRun(const std::string& setting, long n, bool listsChecked) {
   if (!completed) {
     EXPECT_EQ(sweep.run.standardOutput, kMemoryReport);
   }
-  // The program's own SORT says so when memory runs out while it sorts; nothing else speaks.
+  // The program's own SORT says so when memory runs out while it sorts; the report's cause
+  // follows the report; nothing else speaks.
   const std::string sortMessage = "SORT: Out of memory\n";
   std::string messages = sweep.run.standardError;
   for (auto at = messages.find(sortMessage); at != std::string::npos;
        at = messages.find(sortMessage)) {
     messages.erase(at, sortMessage.size());
   }
-  EXPECT_EQ(messages, "");
+  EXPECT_EQ(messages, completed ? "" : "kelvanir: memory ran out\n");
   for (const auto& [name, bytes] : board) {
     if (name != "MSGALL.BBS") {
       EXPECT_EQ(readFile(dir.path() / name), bytes) << name;

@@ -144,6 +144,8 @@ make_board() {
 marker=$'\342\226\240' # U+25A0, the marker byte 254 of code page 437
 banner='{30;46} Kelvanir v3.0 {30;47} Brokemoor Software '
 report='File not found in module KLV      at address 1C4A:0110'
+# The line of the report's cause, on standard error, which is the terminal too.
+cause='kelvanir: File not found'
 prompt='Hit any key to return to system'
 # After each run the pane's command writes "*" where the cursor stands: it shows where the
 # program left the cursor (column 1 of the row below everything it drew, so that a shell's
@@ -227,10 +229,10 @@ fatal_on_terminal() {
 }
 
 # 2. A fatal error before the panel is drawn (no KELVAN.CFG): the report where the cursor
-# stood, below the banner, and the key prompt, both in the terminal's default colours rather
-# than the banner's black on black.
+# stood, below the banner, the line of its cause (standard error) below it, and the key
+# prompt, all in the terminal's default colours rather than the banner's black on black.
 mkdir -p "$work/empty"
-fatal_on_terminal fatal "$work/empty" 6 "1:$banner" "3:$report" "5:$prompt"
+fatal_on_terminal fatal "$work/empty" 7 "1:$banner" "3:$report" "4:$cause" "6:$prompt"
 
 # 3. A fatal error after the panel is drawn (ScreenDir names a missing directory): the report
 # below the panel in the default colours, not in the yellow of the step texts.
@@ -238,10 +240,11 @@ make_board "$work/screenless"
 printf '%s\r\n' "Test board" "" "" "" "" "MISSING\\" "" "" "0" "" "" "" "" "" "" \
   "EchoNet" "Echo Net" >"$work/screenless/KELVAN.CFG"
 panel 4
-fatal_on_terminal screenless "$work/screenless" 11 \
+fatal_on_terminal screenless "$work/screenless" 12 \
   "${panel_rows[@]}" \
   "8:Path not found in module KLV      at address 1C4A:0510" \
-  "10:$prompt"
+  "9:kelvanir: Path not found" \
+  "11:$prompt"
 
 # 4. Signals. Whatever signal ends or stops the program, during the panel or at the key prompt,
 # it first gives the terminal back: its modes, the default attributes, and the cursor at column
@@ -307,7 +310,8 @@ expect_after_signal() {
 
 ending_signals="INT:130 TERM:143 HUP:129 USR1:138"
 
-# 4a. At the key prompt (no KELVAN.CFG: the report at row 3, the prompt at row 5).
+# 4a. At the key prompt (no KELVAN.CFG: the report at row 3, its cause at row 4, the prompt at
+# row 6).
 for entry in $ending_signals TSTP:0; do
   mkdir -p "$work/key-${entry%%:*}"
   start_signal_pane "key-${entry%%:*}" "$work/key-${entry%%:*}" ""
@@ -321,7 +325,8 @@ for entry in $ending_signals; do
   [ -n "$pid" ] && kill "-${entry%%:*}" "$pid"
 done
 for entry in $ending_signals; do
-  expect_after_signal "key-${entry%%:*}" "${entry#*:}" "1:$banner" "3:$report" "5:$prompt" "6:*"
+  expect_after_signal "key-${entry%%:*}" "${entry#*:}" "1:$banner" "3:$report" "4:$cause" "6:$prompt" \
+    "7:*"
 done
 # SIGTSTP gives the modes back while the program is stopped, and SIGCONT takes them again, so
 # that the prompt still takes one key without echo.
@@ -335,7 +340,7 @@ if wait_until "key-TSTP: the program to stop" is_stopped "$pid"; then
   prompt_modes() { stty -a -F "$tty" | tr ' ;' '\n\n' | grep -qx -- -icanon; }
   wait_until "key-TSTP: the key prompt's modes taken again after SIGCONT" prompt_modes
   tmux_ send-keys -t key-TSTP x
-  expect_after_signal key-TSTP 0 "1:$banner" "3:$report" "5:$prompt" "7:*"
+  expect_after_signal key-TSTP 0 "1:$banner" "3:$report" "4:$cause" "6:$prompt" "8:*"
 fi
 
 # 4b. During the panel: a board of 32,768 conferences keeps the scan going for a while. Each
@@ -420,7 +425,8 @@ if wait_until "sorting: the interpreter to start" interpreter_started; then
 fi
 
 # 5. Output redirected to a file, input still the terminal: no banner, no panel, no escape
-# sequence and no key prompt; a fatal run's file holds the report's bytes and nothing else.
+# sequence and no key prompt; a fatal run's file holds the report's bytes and nothing else, and
+# its cause shows on the terminal, which is still standard error.
 mkdir -p "$work/redirected"
 make_board "$work/redirected/board"
 mkdir -p "$work/redirected/empty"
@@ -429,7 +435,7 @@ start_pane redirected "$work/redirected" sh -c \
    cd ../empty && "$0" >../fatal.out; echo $? >../fatal.status; '"$probe" "$program"
 if wait_until "the redirected runs to end without a key" pane_done redirected; then
   capture redirected "$work/redirected.txt"
-  expect_screen "redirected runs" "$work/redirected.txt" "1:*"
+  expect_screen "redirected runs" "$work/redirected.txt" "1:$cause" "2:*"
   : >"$work/nothing"
   expect_file "redirected normal run" "$work/nothing" "$work/redirected/normal.out"
   printf '\r\n%s\r\n' "$report" >"$work/report.bin"
@@ -445,7 +451,8 @@ start_pane inputless "$work/inputless" sh -c \
   '"$0" </dev/null; echo $? >../inputless.status; '"$probe" "$program"
 if wait_until "the run without terminal input to end without a key" pane_done inputless; then
   capture inputless "$work/inputless.txt"
-  expect_screen "input redirected" "$work/inputless.txt" "1:$banner" "3:$report" "4:*"
+  expect_screen "input redirected" "$work/inputless.txt" "1:$banner" "3:$report" "4:$cause" \
+    "5:*"
   [ "$(cat "$work/inputless.status")" = 0 ] || fail "input redirected: the exit status is not 0"
 fi
 

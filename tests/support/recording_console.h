@@ -32,6 +32,10 @@ class RecordingConsole final : public Console {
   void handOver() override { ++handOvers; }
 
   void writeReport(std::string_view bytes) override { report += bytes; }
+  void writeCause(std::string_view line) override {
+    cause += line;
+    reportBeforeCause = report.size();
+  }
   bool canWaitForKey() override { return interactive; }
   void waitForKey() override { ++keyWaits; }
   void restoreDefaults() override { ++defaultsRestored; }
@@ -49,6 +53,9 @@ class RecordingConsole final : public Console {
   int presents = 0;
   int handOvers = 0;
   std::string report;
+  // The cause's line, and how many bytes of the report came before it.
+  std::string cause;
+  std::size_t reportBeforeCause = 0;
   bool interactive = false;
   int keyWaits = 0;
   int defaultsRestored = 0;
