@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -68,21 +69,41 @@ esac)";
   EXPECT_FALSE(fileExists("1.BAK"));
 }
 
-// What a handler of a signal that ends the program does while a command runs.
+// What a handler of a signal that ends the program does while a command runs. The interpreter
+// may write its process id before run() has stored its group, so the handler's call is
+// repeated until run() returns. A command that the call does not end fails the test when the
+// handler gives up, long before the command's own limit.
 TEST(PosixInterpreterTest, EndRunningCommandEndsTheCommandAtOnce) {
   TempDir dir;
   const auto interpreter =
-      makeOutsideInterpreter(writeInterpreter("echo $$ >SHELL.PID; sleep 1000"), 20s);
-  std::thread handler([] {
-    while (!fileExists("SHELL.PID") || readFile("SHELL.PID").empty()) {
+      makeOutsideInterpreter(writeInterpreter("echo $$ >SHELL.PID; sleep 1000"), 120s);
+  std::atomic<bool> runEnded{false};
+  std::atomic<bool> gaveUp{false};
+  std::atomic<bool> sawShell{false};
+  std::thread handler([&] {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!runEnded.load()) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        // Ends the command as the test's own last resort, so that run() returns and the test
+        // fails at once rather than at the command's limit.
+        gaveUp.store(true);
+        if (sawShell.load()) ::kill(-pidIn("SHELL.PID"), SIGKILL);
+        return;
+      }
+      if (!sawShell.load()) {
+        sawShell.store(fileExists("SHELL.PID") && !readFile("SHELL.PID").empty());
+      } else {
+        endRunningCommand();
+      }
       std::this_thread::sleep_for(5ms);
     }
-    endRunningCommand();
   });
-  const auto start = std::chrono::steady_clock::now();
   interpreter->run("SORT <1.BAK >1.DAT");
+  runEnded.store(true);
   handler.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 15s) << "the command ran to its limit";
+  ASSERT_FALSE(gaveUp.load()) << (sawShell.load()
+                                      ? "the command still ran 30 s after its shell started"
+                                      : "the interpreter never wrote SHELL.PID in 30 s");
   EXPECT_TRUE(testing::endsSoon(pidIn("SHELL.PID")));
   endRunningCommand();  // with no command running: nothing happens
 }
