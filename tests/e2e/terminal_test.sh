@@ -62,19 +62,57 @@ start_pane() {
 # The run in the pane has ended: the probe's "*" (below) is shown.
 pane_done() { screen_shows "$1" "*"; }
 
-# wait_until DESCRIPTION COMMAND...: polls against hangs only; never a measure of speed.
+# wait_until DESCRIPTION COMMAND...: polls against hangs only; never a measure of speed. Each
+# wait has a deadline of its own and all of them one together, so that a program that hangs in
+# every pane fails the test in a few minutes at most; a wait that times out shows the last screen
+# a check captured.
+probe_pane=
+wait_seconds=${WAIT_SECONDS:-60}
+all_waits_end=$((SECONDS + ${ALL_WAITS_SECONDS:-200}))
 wait_until() {
   local what=$1
   shift
-  local tries=0
+  local until=$((SECONDS + wait_seconds))
+  [ $until -gt $all_waits_end ] && until=$all_waits_end
+  probe_pane=
   until "$@"; do
-    tries=$((tries + 1))
-    if [ $tries -ge ${WAIT_TRIES:-600} ]; then
+    if [ $SECONDS -ge $until ]; then
       fail "timed out waiting for $what"
+      if [ -n "$probe_pane" ]; then
+        echo "the last screen captured (pane $probe_pane):"
+        cat -v "$work/probe.txt"
+      fi
       return 1
     fi
     sleep 0.1
   done
+}
+
+# The processes of a pane: the program is the pane's shell's one child.
+child_of() {
+  local stat
+  for stat in /proc/[0-9]*/stat; do
+    read -r _ _ _ ppid _ 2>/dev/null <"$stat" || continue
+    if [ "$ppid" = "$1" ]; then
+      stat=${stat#/proc/}
+      echo "${stat%/stat}"
+      return
+    fi
+  done
+}
+program_in() { child_of "$(tmux_ display-message -p -t "$1" '#{pane_pid}')"; }
+state_of() { local _pid _comm state; read -r _pid _comm state _ 2>/dev/null <"/proc/$1/stat" && echo "$state"; }
+is_stopped() { [ "$(state_of "$1")" = T ]; }
+cursor_at() { [ "$(tmux_ display-message -p -t "$1" '#{cursor_y},#{cursor_x}')" = "$2" ]; }
+
+# The system call a process is blocked in: the key prompt's read of standard input.
+case $(uname -m) in
+  aarch64) read_call=63 ;;
+  *) read_call=0 ;;
+esac
+reads_key() {
+  local call fd
+  read -r call fd _ 2>/dev/null <"/proc/$1/syscall" && [ "$call" = "$read_call" ] && [ "$fd" = 0x0 ]
 }
 
 # capture NAME FILE: the pane's 25 rows in the canonical form of screen_cells.awk.
@@ -82,7 +120,12 @@ capture() {
   tmux_ capture-pane -N -e -p -t "$1" | LC_ALL=C awk -f "$cells_script" >"$2"
 }
 
-screen_shows() { capture "$1" "$work/probe.txt" && grep -qF -- "$2" "$work/probe.txt"; }
+# look_at NAME: captures the pane's screen, which a wait that times out then shows.
+look_at() {
+  probe_pane=$1
+  capture "$1" "$work/probe.txt"
+}
+screen_shows() { look_at "$1" && grep -qF -- "$2" "$work/probe.txt"; }
 
 # expect_screen NAME FILE ROW:TEXT...: the captured screen must hold exactly these texts in
 # these rows (1 to 25) and nothing in every other row.
@@ -212,9 +255,13 @@ fatal_on_terminal() {
   wait_until "$name: the early keys to be echoed" screen_shows "$name" abc || return
   touch "$work/$name.go"
   wait_until "$name: the key prompt" screen_shows "$name" "$prompt" || return
-  # A program that does not wait, or takes an early key, ends within its 250 ms pause.
-  sleep 0.5
-  if pane_done "$name"; then
+  # The program waits in its read of the key, past its pause, with the early keys discarded (a
+  # read with a key pending would have returned at once); or it did not wait and has ended.
+  local pid
+  pid=$(program_in "$name")
+  key_read_or_end() { look_at "$name"; [ -z "$pid" ] || reads_key "$pid" || pane_done "$name"; }
+  wait_until "$name: the read of the key, or the end" key_read_or_end || return
+  if [ -z "$pid" ] || pane_done "$name"; then
     fail "$name: the program did not wait for a key"
     return
   fi
@@ -250,21 +297,6 @@ fatal_on_terminal screenless "$work/screenless" 12 \
 # it first gives the terminal back: its modes, the default attributes, and the cursor at column
 # 1 below what was drawn (below the prompt's line at the key prompt); an ending signal then ends
 # the program as that signal does. The program is the pane's shell's one child.
-child_of() {
-  local stat
-  for stat in /proc/[0-9]*/stat; do
-    read -r _ _ _ ppid _ 2>/dev/null <"$stat" || continue
-    if [ "$ppid" = "$1" ]; then
-      stat=${stat#/proc/}
-      echo "${stat%/stat}"
-      return
-    fi
-  done
-}
-program_in() { child_of "$(tmux_ display-message -p -t "$1" '#{pane_pid}')"; }
-state_of() { local _pid _comm state; read -r _pid _comm state _ 2>/dev/null <"/proc/$1/stat" && echo "$state"; }
-is_stopped() { [ "$(state_of "$1")" = T ]; }
-cursor_at() { [ "$(tmux_ display-message -p -t "$1" '#{cursor_y},#{cursor_x}')" = "$2" ]; }
 
 # The pane's shell records the status, the terminal's modes and (by the probe) the cursor and
 # attributes after the program. The program runs as a job-control shell starts it: in a process
@@ -316,10 +348,11 @@ for entry in $ending_signals TSTP:0; do
   mkdir -p "$work/key-${entry%%:*}"
   start_signal_pane "key-${entry%%:*}" "$work/key-${entry%%:*}" ""
 done
+# Each signal comes while the program reads the key, past its own pause.
+job_reads_key() { look_at "$1"; local pid; pid=$(job_in "$1") && [ -n "$pid" ] && reads_key "$pid"; }
 for entry in $ending_signals TSTP:0; do
-  wait_until "key-${entry%%:*}: the key prompt" screen_shows "key-${entry%%:*}" "$prompt"
+  wait_until "key-${entry%%:*}: the read of the key" job_reads_key "key-${entry%%:*}"
 done
-sleep 0.5 # past the program's own pause, reading the key
 for entry in $ending_signals; do
   pid=$(job_in "key-${entry%%:*}")
   [ -n "$pid" ] && kill "-${entry%%:*}" "$pid"
