@@ -6,13 +6,15 @@
 # their defaults after every run, that redirected output holds nothing but the report, that
 # redirected input shows the report without waiting, and the raw marker byte without UTF-8.
 #
-# Usage: terminal_test.sh PROGRAM SOURCE_DIR
+# Usage: terminal_test.sh PROGRAM SOURCE_DIR HOLD_OPEN
+# (HOLD_OPEN: the library of hold_open.cpp, preloaded to hold a run at a known point.)
 # Exit status: 0 when every check holds, 1 when one fails, 77 when tmux is not installed.
 
 set -u
 
 program=$(realpath "$1")
 source_dir=$2
+hold_open=$(realpath "$3")
 cells_script="$source_dir/tests/e2e/screen_cells.awk"
 
 if ! command -v tmux >/dev/null 2>&1; then
@@ -312,10 +314,14 @@ foreground_job='use POSIX;
   }
   waitpid($pid, 0);
   exit(WIFSIGNALED($?) ? 128 + WTERMSIG($?) : WEXITSTATUS($?))'
+# start_signal_pane NAME DIRECTORY TAIL [PREFIX...]: runs PREFIX (a command that runs the program
+# in its own process, such as env) with the program and TAIL.
 start_signal_pane() {
   local name=$1 dir=$2 tail=$3
-  start_pane "$name" "$dir" sh -c 'perl -e "$1" "$0" '"$tail"'; echo $? >../'"$name"'.status
-    stty -a >../'"$name"'.stty; '"$probe" "$program" "$foreground_job"
+  shift 3
+  start_pane "$name" "$dir" sh -c 'job=$1; shift; perl -e "$job" "$@" "$0" '"$tail"'
+    echo $? >../'"$name"'.status
+    stty -a >../'"$name"'.stty; '"$probe" "$program" "$foreground_job" "$@"
 }
 job_in() { child_of "$(program_in "$1")"; }
 
@@ -376,58 +382,50 @@ if wait_until "key-TSTP: the program to stop" is_stopped "$pid"; then
   expect_after_signal key-TSTP 0 "1:$banner" "3:$report" "4:$cause" "6:$prompt" "8:*"
 fi
 
-# 4b. During the panel: a board of 32,768 conferences keeps the scan going for a while. Each
-# run is stopped (SIGSTOP) in the middle of its scan, so that the signal surely comes while the
-# panel is drawn, with the cursor and colours wherever the last redraw left them.
-make_board "$work/long"
-for ((i = 0; i < 15; i++)); do
-  cat "$work/long/MCONF.DAT" "$work/long/MCONF.DAT" >"$work/long/MCONF.2" &&
-    mv "$work/long/MCONF.2" "$work/long/MCONF.DAT"
-done
-truncate -s $((10 * 32768)) "$work/long/USERS.SUP" # every AccessFlag 0: steps 1 and 2
+# 4b. During the panel: each run is held in its scan, at the second conference's read of
+# USERS.SUP (a preloaded open(2) waits there until the test removes the file it writes), so
+# that the signal surely comes while the panel is drawn, with step 2 current and the cursor
+# and colours where its redraw left them.
+make_board "$work/four"
+cat "$work/four/MCONF.DAT" "$work/four/MCONF.DAT" "$work/four/MCONF.DAT" "$work/four/MCONF.DAT" \
+  >"$work/four/MCONF.4" && mv "$work/four/MCONF.4" "$work/four/MCONF.DAT"
+truncate -s 40 "$work/four/USERS.SUP" # every AccessFlag 0: steps 1 and 2 only
 for entry in $ending_signals TSTP:0; do
-  dir="$work/panel-${entry%%:*}"
-  mkdir -p "$dir"
-  cp "$work/long/"*.* "$dir/"
-  start_signal_pane "panel-${entry%%:*}" "$dir" /L
+  name="panel-${entry%%:*}"
+  mkdir -p "$work/$name"
+  cp "$work/four/"*.* "$work/$name/"
+  start_signal_pane "$name" "$work/$name" "/L" env LD_PRELOAD="$hold_open" \
+    KELVANIR_HOLD_NAME=USERS.SUP KELVANIR_HOLD_COUNT=2 KELVANIR_HOLD_FILE="$work/$name.held"
 done
-# stop_in_scan NAME: stops the pane's program once its panel is drawn; prints its process id.
-stop_in_scan() {
+# held_in_scan NAME: waits until the pane's program is held; prints its process id.
+held_in_scan() {
   local name=$1 pid
-  wait_until "$name: the panel" screen_shows "$name" "Reading USERS.SUP" || return 1
-  pid=$(job_in "$name")
-  if [ -z "$pid" ] || ! kill -STOP "$pid" || ! wait_until "$name: the stop" is_stopped "$pid"; then
-    fail "$name: the run ended before it could be stopped in its scan"
-    return 1
-  fi
+  is_held() { [ -s "$work/$name.held" ]; }
+  wait_until "$name: the program held in its scan" is_held || return 1
+  pid=$(head -n 1 "$work/$name.held")
+  [ "$pid" = "$(job_in "$name")" ] || fail "$name: process $pid is held, not the program"
   echo "$pid"
 }
+panel 2
+held_rows=("${panel_rows[@]}")
 for entry in $ending_signals; do
   name="panel-${entry%%:*}"
-  pid=$(stop_in_scan "$name") || continue
+  pid=$(held_in_scan "$name") || continue
   kill "-${entry%%:*}" "$pid"
-  kill -CONT "$pid"
-  # The markers of rows 3 and 4 stand as the scan left them, perhaps in the middle of a redraw.
-  wait_done "$name" || continue
-  capture "$name" "$work/$name.txt"
-  expect_after_signal "$name" "${entry#*:}" "1:$banner" \
-    "3:$(grep -F -- "$marker{93;40} Reading MCONF.DAT" "$work/$name.txt")" \
-    "4:$(grep -F -- "$marker{93;40} Reading USERS.SUP" "$work/$name.txt")" \
-    "5:{97;40}$marker{93;40} Writing to .DAT file" \
-    "6:{97;40}$marker{93;40} Creating display screens" \
-    "7:*"
+  expect_after_signal "$name" "${entry#*:}" "${held_rows[@]}" "7:*"
 done
 # SIGTSTP during the panel: the cursor goes below the panel while the program is stopped; the
 # shell may then write over the panel, so once continued the program redraws every cell, and
 # the run ends with exactly the screen of a normal run.
 name=panel-TSTP
-if wait_until "$name: the panel" screen_shows "$name" "Reading USERS.SUP" &&
-  pid=$(job_in "$name") && [ -n "$pid" ]; then
+if pid=$(held_in_scan "$name"); then
   kill -TSTP "$pid"
   if wait_until "$name: the stop on SIGTSTP" is_stopped "$pid"; then
-    cursor_at "$name" 6,0 || fail "$name: the cursor is not at row 7, column 1 while stopped"
+    at_row_7() { cursor_at "$name" 6,0; }
+    wait_until "$name: the cursor at row 7, column 1 while stopped" at_row_7
     printf '\033[3;2HSHELL OUTPUT\033[4;1HX\033[7;1H' >"$(tmux_ display-message -p -t "$name" '#{pane_tty}')"
     kill -CONT "$pid"
+    rm -f "$work/$name.held"
     panel 4
     expect_after_signal "$name" 0 \
       "${panel_rows[@]}" \
