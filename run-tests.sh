@@ -25,12 +25,8 @@ fi
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build
 cmake --build build -j"$jobs"
-# Every test runs once: an intermittent failure is a fault to find, never retried away. The one
-# exception is the terminal test, which drives a real tmux server and may lose a keystroke under
-# load, so it alone runs once more when it fails (a fault fails twice).
-ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300 -E '^e2e\.terminal$'
-ctest --test-dir build --output-on-failure --timeout 300 -R '^e2e\.terminal$' \
-  --repeat until-pass:2
+# Every test runs once: an intermittent failure is a fault to find, never retried away.
+ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
 
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of
 # every fuzz harness.
