@@ -4,6 +4,7 @@
 
 #include "io/system_platform.h"
 #include "support/error_matchers.h"
+#include "support/fakes.h"
 #include "support/temp_dir.h"
 
 namespace kelvanir {
@@ -70,6 +71,29 @@ TEST(RecordFileTest, MissingDirectoryIsPathNotFound) {
   EXPECT_RUN_ERROR(
       openRecordFile(*fs, "NODIR\\USERS.DAT", 256, Location::openUsers, Location::readUsers),
       ErrorKind::pathNotFound, Location::openUsers);
+}
+
+// The length of a record file counts its records: a failure to learn it ends the run at the
+// file's read location, never counts nothing.
+TEST(RecordFileTest, AFailedLengthIsReportedAtTheReadLocation) {
+  const struct {
+    const char* name;
+    std::int64_t (*ask)(RecordFile&);
+  } rows[] = {
+      {"the length", [](RecordFile& file) { return static_cast<std::int64_t>(file.fileLength()); }},
+      {"the number of records", [](RecordFile& file) { return file.countRecords(); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    writeFile("MCONF.DAT", patterned(512));
+    auto real = makeSystemFileSystem();
+    testing::FailingFileSystem fs(*real);
+    fs.failLength["MCONF.DAT"] = ErrorKind::deviceIoError;
+    RecordFile file =
+        openRecordFile(fs, "MCONF.DAT", 256, Location::openConferences, Location::readConferences);
+    EXPECT_RUN_ERROR(row.ask(file), ErrorKind::deviceIoError, Location::readConferences);
+  }
 }
 
 TEST(ByteFileTest, BytesAtPositions) {

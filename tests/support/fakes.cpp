@@ -1,31 +1,60 @@
 // The failing file system.
 #include "support/fakes.h"
 
+#include <optional>
+
 namespace kelvanir::testing {
 namespace {
 
+// What a file opened from a path named in the fake's tables fails at.
+struct FileFailures {
+  ErrorKind write = ErrorKind::none;
+  std::optional<std::uint64_t> room;
+  std::optional<std::uint64_t> badOffset;
+  ErrorKind length = ErrorKind::none;
+  ErrorKind close = ErrorKind::none;
+};
+
 class FailingFile final : public File {
  public:
-  FailingFile(std::unique_ptr<File> file, ErrorKind writeFailure,
-              std::optional<std::uint64_t> badOffset)
-      : file_(std::move(file)), writeFailure_(writeFailure), badOffset_(badOffset) {}
+  FailingFile(std::unique_ptr<File> file, FileFailures failures)
+      : file_(std::move(file)), failures_(failures) {}
   IoResult<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (badOffset_ && offset <= *badOffset_ && *badOffset_ < offset + out.size()) {
+    if (failures_.badOffset && offset <= *failures_.badOffset &&
+        *failures_.badOffset < offset + out.size()) {
       return {0, ErrorKind::deviceIoError};
     }
     return file_->readAt(offset, out);
   }
   ErrorKind write(std::span<const std::uint8_t> bytes) override {
-    return writeFailure_ != ErrorKind::none ? writeFailure_ : file_->write(bytes);
+    if (failures_.write != ErrorKind::none) return failures_.write;
+    if (failures_.room && written_ + bytes.size() > *failures_.room) return ErrorKind::diskFull;
+    const ErrorKind failure = file_->write(bytes);
+    if (failure == ErrorKind::none) written_ += bytes.size();
+    return failure;
   }
-  IoResult<std::uint64_t> length() override { return file_->length(); }
-  ErrorKind close() override { return file_->close(); }
+  IoResult<std::uint64_t> length() override {
+    if (failures_.length != ErrorKind::none) return {0, failures_.length};
+    return file_->length();
+  }
+  ErrorKind close() override {
+    const ErrorKind failure = file_->close();
+    return failures_.close != ErrorKind::none ? failures_.close : failure;
+  }
 
  private:
   std::unique_ptr<File> file_;
-  ErrorKind writeFailure_;
-  std::optional<std::uint64_t> badOffset_;
+  FileFailures failures_;
+  std::uint64_t written_ = 0;  // by this file's writes: outputs are opened empty
 };
+
+template <class Table, class Value>
+bool lookUp(const Table& table, std::string_view path, Value& value) {
+  const auto found = table.find(path);
+  if (found == table.end()) return false;
+  value = found->second;
+  return true;
+}
 
 }  // namespace
 
@@ -36,14 +65,20 @@ IoResult<std::unique_ptr<File>> FailingFileSystem::open(std::string_view path, O
   }
   auto result = real_.open(path, way);
   if (!result.ok()) return result;
-  const auto writeFailure = failWrite.find(path);
-  const auto badRead = failReadFrom.find(path);
-  if (writeFailure != failWrite.end() || badRead != failReadFrom.end()) {
-    result.value = std::make_unique<FailingFile>(
-        std::move(result.value),
-        writeFailure != failWrite.end() ? writeFailure->second : ErrorKind::none,
-        badRead != failReadFrom.end() ? std::optional(badRead->second) : std::nullopt);
+  FileFailures failures;
+  std::uint64_t offset = 0;
+  bool fails = lookUp(failWrite, path, failures.write);
+  if (lookUp(failWriteBeyond, path, offset)) {
+    failures.room = offset;
+    fails = true;
   }
+  if (lookUp(failReadFrom, path, offset)) {
+    failures.badOffset = offset;
+    fails = true;
+  }
+  fails = lookUp(failLength, path, failures.length) || fails;
+  fails = lookUp(failClose, path, failures.close) || fails;
+  if (fails) result.value = std::make_unique<FailingFile>(std::move(result.value), failures);
   return result;
 }
 

@@ -28,10 +28,16 @@ class RecordingRunner final : public CommandRunner {
   std::function<void(std::string_view)> action_;
 };
 
-// The real file system, except that opening a path named in `failOpen` fails with its kind,
-// writes to files opened from a path named in `failWrite` fail with its kind, and reads of
-// files opened from a path named in `failReadFrom` fail with "Device I/O error" whenever they
-// reach the byte offset given there; renaming a path named in `failRename` fails with its kind.
+// The real file system, except that, for the files opened from the paths named:
+// - `failOpen`: the open fails with its kind;
+// - `failWrite`: every write fails with its kind;
+// - `failWriteBeyond`: a write that would make the file longer than the length given fails
+//   with "Disk full" and writes nothing, as on a disk with only that much room (writes that
+//   fit still succeed);
+// - `failReadFrom`: reads fail with "Device I/O error" whenever they reach the byte offset;
+// - `failLength`: asking for the length fails with its kind;
+// - `failClose`: the close fails with its kind (the file is closed all the same);
+// and renaming a path named in `failRename` fails with its kind.
 class FailingFileSystem final : public FileSystem {
  public:
   explicit FailingFileSystem(FileSystem& real) : real_(real) {}
@@ -51,7 +57,10 @@ class FailingFileSystem final : public FileSystem {
 
   std::map<std::string, ErrorKind, std::less<>> failOpen;
   std::map<std::string, ErrorKind, std::less<>> failWrite;
+  std::map<std::string, std::uint64_t, std::less<>> failWriteBeyond;
   std::map<std::string, std::uint64_t, std::less<>> failReadFrom;
+  std::map<std::string, ErrorKind, std::less<>> failLength;
+  std::map<std::string, ErrorKind, std::less<>> failClose;
   std::map<std::string, ErrorKind, std::less<>> failRename;
   std::vector<std::string> opened;  // every path opened, in order
 
