@@ -4,6 +4,7 @@
 
 #include "io/system_platform.h"
 #include "support/error_matchers.h"
+#include "support/fakes.h"
 #include "support/records.h"
 #include "support/temp_dir.h"
 
@@ -137,6 +138,39 @@ TEST(IdentifyCallerTest, MissingFiles) {
   EXPECT_EQ(caller.security, 0);
   EXPECT_EQ(testing::readFile("BBS/USERS.DAT"), "");
   EXPECT_FALSE(testing::fileExists("LOGS/CALLERS.LOG"));
+}
+
+// A user file that cannot be opened or read ends the run at the same locations whether the
+// caller is searched for or, in local mode, taken from record 1.
+TEST(IdentifyCallerTest, FailuresOfTheUserFile) {
+  const std::string users = joinRecords({UserRecordBuilder().name("SYSOP").security(110).bytes(),
+                                         UserRecordBuilder().name("MARY").security(20).bytes()});
+  const struct {
+    const char* name;
+    bool localMode;
+    bool failsToOpen;  // else its first record cannot be read
+    Location expected;
+  } rows[] = {
+      {"the search: the open fails", false, true, Location::openUsers},
+      {"the search: a read fails", false, false, Location::readUsers},
+      {"local mode: the open fails", true, true, Location::openUsers},
+      {"local mode: a read fails", true, false, Location::readUsers},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    testing::TempDir dir;
+    writeFile("BBS/USERS.DAT", users);
+    writeFile("LOGS/CALLERS.LOG", crlfLines({"MARY logged on"}));
+    auto real = makeSystemFileSystem();
+    testing::FailingFileSystem fs(*real);
+    if (row.failsToOpen) {
+      fs.failOpen["BBS\\USERS.DAT"] = ErrorKind::deviceIoError;
+    } else {
+      fs.failReadFrom["BBS\\USERS.DAT"] = 10;
+    }
+    EXPECT_RUN_ERROR(identifyCaller(fs, boardSettings(), row.localMode), ErrorKind::deviceIoError,
+                     row.expected);
+  }
 }
 
 }  // namespace

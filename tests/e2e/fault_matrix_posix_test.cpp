@@ -76,8 +76,8 @@ std::optional<Account> unprivilegedAccount() {
 
 // Runs the program in `directory` with standard input from /dev/null and standard output and
 // error in files; the child keeps no descriptor of the test binary beyond 0, 1 and 2, so that
-// an open-file limit counts the program's own files only.
-ProgramRun runLimited(const fs::path& directory, const Limits& limits) {
+// an open-file limit counts the program's own files only. `localMode` gives it the switch /L.
+ProgramRun runLimited(const fs::path& directory, const Limits& limits, bool localMode) {
   const fs::path side = directory.parent_path() / directory.filename();
   const fs::path outPath = side.string() + ".stdout";
   const fs::path errPath = side.string() + ".stderr";
@@ -122,7 +122,9 @@ ProgramRun runLimited(const fs::path& directory, const Limits& limits) {
       const rlimit limit{*limits.openFiles, *limits.openFiles};
       if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(126);
     }
-    char* const argv[] = {const_cast<char*>(programText.c_str()), nullptr};
+    char localSwitch[] = "/L";
+    char* const argv[] = {const_cast<char*>(programText.c_str()), localMode ? localSwitch : nullptr,
+                          nullptr};
     std::string comspecVariable = "COMSPEC=" + limits.comspec;
     char* const envp[] = {pathVariable.data(),
                           limits.comspec.empty() ? nullptr : comspecVariable.data(), nullptr};
@@ -150,6 +152,7 @@ struct Board {
   std::string userDir, dataDir, logDir, screenDir;
   int networks = 1;
   std::string sortFlag = "0";
+  bool localMode = false;  // run with /L: the first user is the caller
 };
 
 // A board whose one directory setting `field` is `dir`; the others are the current directory.
@@ -159,6 +162,10 @@ Board withDir(std::string Board::*field, std::string dir) {
   return board;
 }
 Board withUserDir(std::string dir) { return withDir(&Board::userDir, std::move(dir)); }
+Board inLocalMode(Board board) {
+  board.localMode = true;
+  return board;
+}
 Board withDataDir(std::string dir) { return withDir(&Board::dataDir, std::move(dir)); }
 Board withLogDir(std::string dir) { return withDir(&Board::logDir, std::move(dir)); }
 Board withScreenDir(std::string dir) { return withDir(&Board::screenDir, std::move(dir)); }
@@ -236,7 +243,7 @@ void runFaultCases(const std::vector<FaultCase>& cases) {
     if (fault.prepare) fault.prepare(dir.path());
     const Snapshot before = snapshot(dir.path());
 
-    const ProgramRun run = runLimited(dir.path(), fault.limits);
+    const ProgramRun run = runLimited(dir.path(), fault.limits, fault.board.localMode);
 
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardOutput, fault.report);
@@ -589,6 +596,13 @@ TEST(FaultMatrixTest, DirectoriesThatAreNotThere) {
        {},
        "\r\nPath not found in module KLV      at address 1C4A:0220\r\n",
        {}},
+      // Local mode opens USERS.DAT in a step of its own, reported at the same location.
+      {"UserDir names a file, in local mode",
+       inLocalMode(withUserDir("NOTADIR\\")),
+       notADirectory,
+       {},
+       "\r\nPath not found in module KLV      at address 1C4A:0220\r\n",
+       {}},
       {"DataDir names a file",
        withDataDir("notadir\\"),
        notADirectory,
@@ -632,6 +646,12 @@ TEST(FaultMatrixTest, BadFileNames) {
        {}},
       {"a plus sign in UserDir",
        withUserDir("users+\\"),
+       nullptr,
+       {},
+       "\r\nBad file name in module KLV      at address 1C4A:0220\r\n",
+       {}},
+      {"a plus sign in UserDir, in local mode",
+       inLocalMode(withUserDir("users+\\")),
        nullptr,
        {},
        "\r\nBad file name in module KLV      at address 1C4A:0220\r\n",
