@@ -19,12 +19,12 @@ class MemoryFile final : public File {
     std::memcpy(out.data(), bytes_->data() + offset, count);
     return {count, ErrorKind::none};
   }
-  ErrorKind write(std::span<const std::uint8_t> bytes) override {
+  Failure write(std::span<const std::uint8_t> bytes) override {
     bytes_->append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return ErrorKind::none;
   }
   IoResult<std::uint64_t> length() override { return {bytes_->size(), ErrorKind::none}; }
-  ErrorKind close() override { return ErrorKind::none; }
+  Failure close() override { return ErrorKind::none; }
 
  private:
   std::shared_ptr<std::string> bytes_;
@@ -75,7 +75,7 @@ IoResult<std::unique_ptr<File>> DryRunFileSystem::open(std::string_view path, Op
   auto opened = real_.open(path, way == OpenWay::recordFile ? OpenWay::inspect : way);
   if (!opened.ok()) {
     opening.outcome = Outcome::failed;
-    opening.failure = opened.failure;
+    opening.failure = opened.failure.kind;
   }
   return record(std::move(opening), std::move(opened.value));
 }
@@ -85,9 +85,9 @@ std::optional<std::uint64_t> DryRunFileSystem::fileSize(std::string_view path) {
   return real_.fileSize(path);
 }
 
-ErrorKind DryRunFileSystem::rename(std::string_view, std::string_view) { return ErrorKind::none; }
+Failure DryRunFileSystem::rename(std::string_view, std::string_view) { return ErrorKind::none; }
 
-ErrorKind DryRunFileSystem::remove(std::string_view) { return ErrorKind::none; }
+Failure DryRunFileSystem::remove(std::string_view) { return ErrorKind::none; }
 
 const DryRunFileSystem::Opening* DryRunFileSystem::firstOpening(std::string_view path) const {
   for (const Opening& opening : openings_) {

@@ -35,8 +35,8 @@ class DryRunFileSystem final : public FileSystem {
 
   IoResult<std::unique_ptr<File>> open(std::string_view path, OpenWay way) override;
   std::optional<std::uint64_t> fileSize(std::string_view path) override;
-  ErrorKind rename(std::string_view from, std::string_view to) override;
-  ErrorKind remove(std::string_view path) override;
+  Failure rename(std::string_view from, std::string_view to) override;
+  Failure remove(std::string_view path) override;
   void protectInput(std::string_view path) override { protected_.addInput(path); }
   void claimOwnName(std::string_view path) override { real_.claimOwnName(path); }
 

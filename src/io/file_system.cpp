@@ -20,7 +20,18 @@ ErrorKind openFailureKind(OpenFailure failure, OpenWay way) {
 
 ErrorKind stepFailureKind(ErrorKind systemKind, FileStep step) {
   if (systemKind != ErrorKind::unprintable) return systemKind;
-  return step == FileStep::write ? ErrorKind::deviceFault : ErrorKind::deviceIoError;
+  switch (step) {
+    case FileStep::read:
+    case FileStep::length:
+    case FileStep::close:
+      return ErrorKind::deviceIoError;
+    case FileStep::write:
+      return ErrorKind::deviceFault;
+    case FileStep::rename:
+    case FileStep::remove:
+      break;
+  }
+  return ErrorKind::unprintable;
 }
 
 }  // namespace kelvanir

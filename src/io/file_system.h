@@ -39,13 +39,34 @@ enum class OpenFailure {
 // The kind an open failure is reported as, by the DOS rules for each way of opening.
 ErrorKind openFailureKind(OpenFailure failure, OpenWay way);
 
-// The steps of an open file whose failure has a kind of its own when the system's error has
-// none.
-enum class FileStep { write, close };
+// The steps after an open: those of an open file, and renaming and removing by name. Opening
+// itself is decided by openFailureKind.
+enum class FileStep { read, length, write, close, rename, remove };
 
 // `systemKind`, the kind an adapter mapped its system's error to; for an error without a kind of
-// its own (unprintable), the step's: "Device fault" for a write, "Device I/O error" for a close.
+// its own (unprintable), the step's, alike on every system: "Device I/O error" for a read or a
+// length, "Device fault" for a write, "Device I/O error" for a close, "Unprintable error" for a
+// rename or a remove.
 ErrorKind stepFailureKind(ErrorKind systemKind, FileStep step);
+
+// A failure of the file system: the kind it is reported as, and why, in words for the sysop.
+struct Failure {
+  ErrorKind kind = ErrorKind::none;
+  // The system's message for its error ("Permission denied"), or the adapter's own reason for
+  // a refusal ("not a regular file"); text that lives as long as the program. Empty when the
+  // failure has no words of its own: the report's message then stands for them.
+  std::string_view reason;
+
+  Failure() = default;
+  // A failure without words of its own, or `none`.
+  Failure(ErrorKind failureKind) : kind(failureKind) {}  // NOLINT(google-explicit-constructor)
+  Failure(ErrorKind failureKind, std::string_view why) : kind(failureKind), reason(why) {}
+
+  bool ok() const { return kind == ErrorKind::none; }
+  bool operator==(ErrorKind other) const { return kind == other; }
+  // The reason, or the report's message when there is none.
+  std::string_view words() const { return reason.empty() ? errorMessage(kind) : reason; }
+};
 
 // What makes a file the same file through any link: the device and inode on POSIX, the
 // volume serial number and file index on Windows.
@@ -58,8 +79,8 @@ struct FileIdentity {
 template <class T>
 struct [[nodiscard]] IoResult {
   T value{};
-  ErrorKind failure = ErrorKind::none;
-  bool ok() const { return failure == ErrorKind::none; }
+  Failure failure;
+  bool ok() const { return failure.ok(); }
 };
 
 // An open file. Operations return the failure kind rather than throw, so that the caller can
@@ -73,10 +94,10 @@ class File {
   // Reads up to out.size() bytes from `offset`; fewer only at the end of the file.
   virtual IoResult<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
   // Appends all of `bytes`; a write that stores fewer is "Disk full".
-  [[nodiscard]] virtual ErrorKind write(std::span<const std::uint8_t> bytes) = 0;
+  [[nodiscard]] virtual Failure write(std::span<const std::uint8_t> bytes) = 0;
   virtual IoResult<std::uint64_t> length() = 0;
   // Releases the file; later calls fail.
-  [[nodiscard]] virtual ErrorKind close() = 0;
+  [[nodiscard]] virtual Failure close() = 0;
 };
 
 class FileSystem {
@@ -88,8 +109,8 @@ class FileSystem {
   virtual IoResult<std::unique_ptr<File>> open(std::string_view path, OpenWay way) = 0;
   // The length of an existing regular file, nothing when there is none.
   [[nodiscard]] virtual std::optional<std::uint64_t> fileSize(std::string_view path) = 0;
-  [[nodiscard]] virtual ErrorKind rename(std::string_view from, std::string_view to) = 0;
-  [[nodiscard]] virtual ErrorKind remove(std::string_view path) = 0;
+  [[nodiscard]] virtual Failure rename(std::string_view from, std::string_view to) = 0;
+  [[nodiscard]] virtual Failure remove(std::string_view path) = 0;
   // Marks `path` as a file the run reads. Whenever a text output is opened later, the file
   // that `path` names then (looked up as an open would look it up) is compared with it.
   virtual void protectInput(std::string_view path) = 0;

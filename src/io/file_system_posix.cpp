@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <vector>
@@ -121,7 +122,31 @@ ErrorKind commonFailure(int error) {
   }
 }
 
-ErrorKind openFailure(int error, OpenWay way, const std::string& path) {
+// The system's message for `error`, in the C locale's words whatever the locale, as text that
+// lives as long as the program.
+std::string_view systemMessage(int error) {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
+  const char* message = ::strerrordesc_np(error);
+  return message != nullptr ? message : "Unknown error";
+#else
+  return std::strerror(error);  // the program never takes LC_MESSAGES from the environment
+#endif
+}
+
+// `kind`, with the system's message for `error`.
+Failure systemFailure(ErrorKind kind, int error) { return {kind, systemMessage(error)}; }
+
+// A step's failure for `error`, with its kind from the table of steps.
+Failure stepFailure(int error, FileStep step) {
+  return systemFailure(stepFailureKind(commonFailure(error), step), error);
+}
+
+// The adapter's own refusals.
+constexpr std::string_view kNotRegular = "not a regular file";
+constexpr std::string_view kLinkToNothing = "a symbolic link to a file that does not exist";
+constexpr std::string_view kSameAsInput = "the same file as one this run reads or has written";
+
+ErrorKind openFailureKindOf(int error, OpenWay way, const std::string& path) {
   switch (error) {
     case ENOENT:
       if (!isDirectoryPath(parentOf(path))) return ErrorKind::pathNotFound;
@@ -143,6 +168,10 @@ ErrorKind openFailure(int error, OpenWay way, const std::string& path) {
   }
 }
 
+Failure openFailure(int error, OpenWay way, const std::string& path) {
+  return systemFailure(openFailureKindOf(error, way, path), error);
+}
+
 class PosixFile final : public File {
  public:
   explicit PosixFile(int fd) : fd_(fd) {}
@@ -158,7 +187,7 @@ class PosixFile final : public File {
           ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
       if (n < 0) {
         if (errno == EINTR) continue;
-        return {done, commonFailure(errno)};
+        return {done, stepFailure(errno, FileStep::read)};
       }
       if (n == 0) break;
       done += static_cast<std::size_t>(n);
@@ -166,15 +195,15 @@ class PosixFile final : public File {
     return {done, ErrorKind::none};
   }
 
-  ErrorKind write(std::span<const std::uint8_t> bytes) override {
+  Failure write(std::span<const std::uint8_t> bytes) override {
     std::size_t done = 0;
     while (done < bytes.size()) {
       const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
       if (n < 0) {
         if (errno == EINTR) continue;
-        return stepFailureKind(commonFailure(errno), FileStep::write);
+        return stepFailure(errno, FileStep::write);
       }
-      if (n == 0) return ErrorKind::diskFull;
+      if (n == 0) return systemFailure(ErrorKind::diskFull, ENOSPC);
       done += static_cast<std::size_t>(n);
     }
     return ErrorKind::none;
@@ -182,17 +211,15 @@ class PosixFile final : public File {
 
   IoResult<std::uint64_t> length() override {
     struct stat info;
-    if (::fstat(fd_, &info) != 0) return {0, commonFailure(errno)};
+    if (::fstat(fd_, &info) != 0) return {0, stepFailure(errno, FileStep::length)};
     return {static_cast<std::uint64_t>(info.st_size), ErrorKind::none};
   }
 
-  ErrorKind close() override {
+  Failure close() override {
     if (fd_ < 0) return ErrorKind::none;
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) {
-      return stepFailureKind(commonFailure(errno), FileStep::close);
-    }
+    if (::close(fd) != 0 && errno != EINTR) return stepFailure(errno, FileStep::close);
     return ErrorKind::none;
   }
 
@@ -307,10 +334,16 @@ class PosixFileSystem final : public FileSystem {
     // end.
     if ((opened.granted & O_ACCMODE) == O_RDONLY) {
       struct stat info;
-      if (::fstat(opened.fd, &info) != 0 || S_ISDIR(info.st_mode) ||
-          (way == OpenWay::textInput && !S_ISREG(info.st_mode))) {
+      if (::fstat(opened.fd, &info) != 0) {
+        const int error = errno;
         ::close(opened.fd);
-        return {nullptr, ErrorKind::pathFileAccessError};
+        return {nullptr, systemFailure(ErrorKind::pathFileAccessError, error)};
+      }
+      if (S_ISDIR(info.st_mode) || (way == OpenWay::textInput && !S_ISREG(info.st_mode))) {
+        ::close(opened.fd);
+        return {nullptr, S_ISDIR(info.st_mode)
+                             ? systemFailure(ErrorKind::pathFileAccessError, EISDIR)
+                             : Failure(ErrorKind::pathFileAccessError, kNotRegular)};
       }
       if (!S_ISREG(info.st_mode)) useBlocking(opened.fd);  // a regular file never waits
     }
@@ -336,16 +369,18 @@ class PosixFileSystem final : public FileSystem {
     return static_cast<std::uint64_t>(info.st_size);
   }
 
-  ErrorKind rename(std::string_view from, std::string_view to) override {
+  Failure rename(std::string_view from, std::string_view to) override {
     const ResolvedPath source = locate(from);
-    if (!source.exists) return ErrorKind::fileNotFound;
+    if (!source.exists) return systemFailure(ErrorKind::fileNotFound, ENOENT);
     const ResolvedPath target = locate(to);
-    if (target.exists) return ErrorKind::pathFileAccessError;
-    if (std::rename(source.path.c_str(), target.path.c_str()) != 0) return commonFailure(errno);
+    if (target.exists) return systemFailure(ErrorKind::pathFileAccessError, EEXIST);
+    if (std::rename(source.path.c_str(), target.path.c_str()) != 0) {
+      return stepFailure(errno, FileStep::rename);
+    }
     return ErrorKind::none;
   }
 
-  ErrorKind remove(std::string_view dosPath) override {
+  Failure remove(std::string_view dosPath) override {
     const std::string slashed = slashedPath(dosPath);
     const bool own = isOwnName(dosPath);
     if ((own || lookupKeepsWhenPresent(slashed)) && ::unlink(slashed.c_str()) == 0) {
@@ -353,7 +388,8 @@ class PosixFileSystem final : public FileSystem {
     }
     const std::string path = own ? slashed : systemPath(dosPath);
     if (::unlink(path.c_str()) != 0) {
-      return errno == ENOENT ? ErrorKind::fileNotFound : commonFailure(errno);
+      return errno == ENOENT ? systemFailure(ErrorKind::fileNotFound, ENOENT)
+                             : stepFailure(errno, FileStep::remove);
     }
     return ErrorKind::none;
   }
@@ -392,23 +428,23 @@ class PosixFileSystem final : public FileSystem {
     bool created = false;
     const int fd = openOutputDescriptor(path, error, created);
     if (fd < 0) {
-      if (error == 0) return {nullptr, ErrorKind::pathFileAccessError};
+      if (error == 0) return {nullptr, Failure(ErrorKind::pathFileAccessError, kLinkToNothing)};
       return {nullptr, openFailure(error, OpenWay::textOutput, path)};
     }
     auto file = std::make_unique<PosixFile>(fd);
     struct stat info;
-    if (::fstat(fd, &info) != 0) return {nullptr, commonFailure(errno)};
+    if (::fstat(fd, &info) != 0) return {nullptr, systemFailure(commonFailure(errno), errno)};
     const FileIdentity identity = identityOf(info);
     const auto identifyNow = [this](std::string_view other) { return identify(other); };
     if (protected_.refuses(dosPath, identity, identifyNow, created)) {
-      return {nullptr, ErrorKind::pathFileAccessError};
+      return {nullptr, Failure(ErrorKind::pathFileAccessError, kSameAsInput)};
     }
     // A file this open made is empty already. Emptying it anyway would cost more than the call:
     // a file system that sees a file emptied writes it out when it is closed (ext4 does, so
     // that a file rewritten in place is never lost), and deleting or emptying it later then
     // waits for the disk to discard its blocks.
     if (S_ISREG(info.st_mode) && !created && ::ftruncate(fd, 0) != 0) {
-      return {nullptr, commonFailure(errno)};
+      return {nullptr, systemFailure(commonFailure(errno), errno)};
     }
     if (!S_ISREG(info.st_mode)) useBlocking(fd);  // a regular file never waits
     return {std::move(file), ErrorKind::none};
@@ -516,17 +552,19 @@ ErrorKind probeOpenForWriting(std::string_view dosPath, OpenWay way) {
     return ErrorKind::pathFileAccessError;
   }
   if (::stat(path.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) return openFailure(EISDIR, way, path);
+    if (S_ISDIR(info.st_mode)) return openFailureKindOf(EISDIR, way, path);
     if (way == OpenWay::recordFile) return ErrorKind::none;
-    return ::access(path.c_str(), W_OK) == 0 ? ErrorKind::none : openFailure(errno, way, path);
+    return ::access(path.c_str(), W_OK) == 0 ? ErrorKind::none
+                                             : openFailureKindOf(errno, way, path);
   }
-  if (errno != ENOENT) return openFailure(errno, way, path);
+  if (errno != ENOENT) return openFailureKindOf(errno, way, path);
   // A new file goes into the directory part, which must exist and take a new entry.
   const std::string parent = parentOf(path);
   const char* directory = parent.empty() ? "." : parent.c_str();
-  if (::stat(directory, &info) != 0) return openFailure(errno, way, path);
-  if (!S_ISDIR(info.st_mode)) return openFailure(ENOTDIR, way, path);
-  return ::access(directory, W_OK | X_OK) == 0 ? ErrorKind::none : openFailure(errno, way, path);
+  if (::stat(directory, &info) != 0) return openFailureKindOf(errno, way, path);
+  if (!S_ISDIR(info.st_mode)) return openFailureKindOf(ENOTDIR, way, path);
+  return ::access(directory, W_OK | X_OK) == 0 ? ErrorKind::none
+                                               : openFailureKindOf(errno, way, path);
 }
 
 std::unique_ptr<FileSystem> makeSystemFileSystem() { return std::make_unique<PosixFileSystem>(); }

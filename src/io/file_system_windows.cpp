@@ -75,7 +75,114 @@ ErrorKind commonFailure(DWORD error) {
   }
 }
 
-ErrorKind openFailure(DWORD error, OpenWay way) {
+// The system's message for `error` in fixed English words, the same whatever the language of
+// the installation, as text that lives as long as the program.
+std::string_view systemMessage(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+      return "The system cannot find the file specified";
+    case ERROR_PATH_NOT_FOUND:
+      return "The system cannot find the path specified";
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return "The system cannot open the file (too many open files)";
+    case ERROR_ACCESS_DENIED:
+      return "Access is denied";
+    case ERROR_INVALID_HANDLE:
+      return "The handle is invalid";
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return "Not enough memory resources are available";
+    case ERROR_INVALID_DRIVE:
+      return "The system cannot find the drive specified";
+    case ERROR_NOT_SAME_DEVICE:
+      return "The system cannot move the file to a different disk drive";
+    case ERROR_WRITE_PROTECT:
+      return "The media is write protected";
+    case ERROR_BAD_UNIT:
+      return "The system cannot find the device specified";
+    case ERROR_NOT_READY:
+      return "The device is not ready";
+    case ERROR_BAD_COMMAND:
+      return "The device does not recognize the command";
+    case ERROR_CRC:
+      return "Data error (cyclic redundancy check)";
+    case ERROR_BAD_LENGTH:
+      return "The program issued a command but the command length is incorrect";
+    case ERROR_SEEK:
+      return "The drive cannot locate a specific area or track on the disk";
+    case ERROR_NOT_DOS_DISK:
+      return "The specified disk or diskette cannot be accessed";
+    case ERROR_SECTOR_NOT_FOUND:
+      return "The drive cannot find the sector requested";
+    case ERROR_WRITE_FAULT:
+      return "The system cannot write to the specified device";
+    case ERROR_READ_FAULT:
+      return "The system cannot read from the specified device";
+    case ERROR_GEN_FAILURE:
+      return "A device attached to the system is not functioning";
+    case ERROR_SHARING_VIOLATION:
+      return "The process cannot access the file because it is being used by another process";
+    case ERROR_LOCK_VIOLATION:
+      return "The process cannot access the file because another process has locked a portion "
+             "of the file";
+    case ERROR_WRONG_DISK:
+      return "The wrong diskette is in the drive";
+    case ERROR_HANDLE_EOF:
+      return "Reached the end of the file";
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_DISK_FULL:
+      return "There is not enough space on the disk";
+    case ERROR_BAD_NETPATH:
+      return "The network path was not found";
+    case ERROR_NETWORK_ACCESS_DENIED:
+      return "Network access is denied";
+    case ERROR_BAD_NET_NAME:
+      return "The network name cannot be found";
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return "Cannot create a file when that file already exists";
+    case ERROR_CANNOT_MAKE:
+      return "The directory or file cannot be created";
+    case ERROR_INVALID_NAME:
+      return "The filename, directory name, or volume label syntax is incorrect";
+    case ERROR_BAD_PATHNAME:
+      return "The specified path is invalid";
+    case ERROR_FILENAME_EXCED_RANGE:
+      return "The filename or extension is too long";
+    case ERROR_DIRECTORY:
+      return "The directory name is invalid";
+    case ERROR_DRIVE_LOCKED:
+      return "The disk is in use or locked by another process";
+    case ERROR_FILE_TOO_LARGE:
+      return "The file size exceeds the limit allowed and cannot be saved";
+    case ERROR_DEV_NOT_EXIST:
+      return "The specified network resource or device is no longer available";
+    case ERROR_IO_DEVICE:
+      return "The request could not be performed because of an I/O device error";
+    case ERROR_UNRECOGNIZED_MEDIA:
+      return "The disk media is not recognized. It may not be formatted";
+    case ERROR_INVALID_ACCESS:
+      return "The access code is invalid";
+    default:
+      return "An error the program has no words for";
+  }
+}
+
+// `kind`, with the system's message for `error`.
+Failure systemFailure(ErrorKind kind, DWORD error) { return {kind, systemMessage(error)}; }
+
+// A step's failure for `error`, with its kind from the table of steps.
+Failure stepFailure(DWORD error, FileStep step) {
+  return systemFailure(stepFailureKind(commonFailure(error), step), error);
+}
+
+// The adapter's own refusals.
+constexpr std::string_view kNotOnDisk = "not a file on a disk";
+constexpr std::string_view kIsDirectory = "a directory";
+constexpr std::string_view kLinkToNothing = "a symbolic link to a file that does not exist";
+constexpr std::string_view kSameAsInput = "the same file as one this run reads or has written";
+
+ErrorKind openFailureKindOf(DWORD error, OpenWay way) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
       return openFailureKind(OpenFailure::missingFile, way);
@@ -86,6 +193,10 @@ ErrorKind openFailure(DWORD error, OpenWay way) {
       return kind != ErrorKind::unprintable ? kind : openFailureKind(OpenFailure::unknown, way);
     }
   }
+}
+
+Failure openFailure(DWORD error, OpenWay way) {
+  return systemFailure(openFailureKindOf(error, way), error);
 }
 
 OVERLAPPED at(std::uint64_t offset) {
@@ -106,7 +217,9 @@ class WindowsFile final : public File {
   WindowsFile& operator=(const WindowsFile&) = delete;
 
   IoResult<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (handle_ == INVALID_HANDLE_VALUE) return {0, ErrorKind::pathFileAccessError};
+    if (handle_ == INVALID_HANDLE_VALUE) {
+      return {0, systemFailure(ErrorKind::pathFileAccessError, ERROR_INVALID_HANDLE)};
+    }
     std::size_t done = 0;
     while (done < out.size()) {
       const DWORD want = static_cast<DWORD>(std::min(out.size() - done, kMaxPiece));
@@ -115,8 +228,7 @@ class WindowsFile final : public File {
       if (!::ReadFile(handle_, out.data() + done, want, &got, &position)) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_HANDLE_EOF) break;
-        const ErrorKind kind = commonFailure(error);
-        return {done, kind == ErrorKind::unprintable ? ErrorKind::deviceIoError : kind};
+        return {done, stepFailure(error, FileStep::read)};
       }
       if (got == 0) break;
       done += got;
@@ -124,17 +236,19 @@ class WindowsFile final : public File {
     return {done, ErrorKind::none};
   }
 
-  ErrorKind write(std::span<const std::uint8_t> bytes) override {
-    if (handle_ == INVALID_HANDLE_VALUE) return ErrorKind::pathFileAccessError;
+  Failure write(std::span<const std::uint8_t> bytes) override {
+    if (handle_ == INVALID_HANDLE_VALUE) {
+      return systemFailure(ErrorKind::pathFileAccessError, ERROR_INVALID_HANDLE);
+    }
     std::size_t done = 0;
     while (done < bytes.size()) {
       const DWORD want = static_cast<DWORD>(std::min(bytes.size() - done, kMaxPiece));
       OVERLAPPED position = at(writeOffset_);
       DWORD put = 0;
       if (!::WriteFile(handle_, bytes.data() + done, want, &put, &position)) {
-        return stepFailureKind(commonFailure(::GetLastError()), FileStep::write);
+        return stepFailure(::GetLastError(), FileStep::write);
       }
-      if (put == 0) return ErrorKind::diskFull;
+      if (put == 0) return systemFailure(ErrorKind::diskFull, ERROR_DISK_FULL);
       done += put;
       writeOffset_ += put;
     }
@@ -143,20 +257,19 @@ class WindowsFile final : public File {
 
   IoResult<std::uint64_t> length() override {
     LARGE_INTEGER size{};
-    if (handle_ == INVALID_HANDLE_VALUE || !::GetFileSizeEx(handle_, &size)) {
-      const ErrorKind kind = commonFailure(::GetLastError());
-      return {0, kind == ErrorKind::unprintable ? ErrorKind::pathFileAccessError : kind};
+    if (handle_ == INVALID_HANDLE_VALUE) {
+      return {0, systemFailure(ErrorKind::pathFileAccessError, ERROR_INVALID_HANDLE)};
     }
+    if (!::GetFileSizeEx(handle_, &size))
+      return {0, stepFailure(::GetLastError(), FileStep::length)};
     return {static_cast<std::uint64_t>(size.QuadPart), ErrorKind::none};
   }
 
-  ErrorKind close() override {
+  Failure close() override {
     if (handle_ == INVALID_HANDLE_VALUE) return ErrorKind::none;
     const HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
-    if (!::CloseHandle(handle)) {
-      return stepFailureKind(commonFailure(::GetLastError()), FileStep::close);
-    }
+    if (!::CloseHandle(handle)) return stepFailure(::GetLastError(), FileStep::close);
     return ErrorKind::none;
   }
 
@@ -226,10 +339,11 @@ class WindowsFileSystem final : public FileSystem {
     }
     if (handle == INVALID_HANDLE_VALUE) return {nullptr, openFailure(firstError, way)};
     // A text input must be a file on a disk: a device (NUL, CON) or a pipe may never end.
-    if (isDirectoryHandle(handle) ||
-        (way == OpenWay::textInput && ::GetFileType(handle) != FILE_TYPE_DISK)) {
+    const bool directory = isDirectoryHandle(handle);
+    if (directory || (way == OpenWay::textInput && ::GetFileType(handle) != FILE_TYPE_DISK)) {
       ::CloseHandle(handle);
-      return {nullptr, ErrorKind::pathFileAccessError};
+      return {nullptr,
+              Failure(ErrorKind::pathFileAccessError, directory ? kIsDirectory : kNotOnDisk)};
     }
     return {std::make_unique<WindowsFile>(handle), ErrorKind::none};
   }
@@ -244,22 +358,25 @@ class WindowsFileSystem final : public FileSystem {
     return (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
   }
 
-  ErrorKind rename(std::string_view from, std::string_view to) override {
+  Failure rename(std::string_view from, std::string_view to) override {
     const std::string source = systemPath(from);
     const std::string target = systemPath(to);
     if (::GetFileAttributesA(source.c_str()) == INVALID_FILE_ATTRIBUTES) {
       const DWORD error = ::GetLastError();
-      return error == ERROR_FILE_NOT_FOUND ? ErrorKind::fileNotFound : commonFailure(error);
+      return error == ERROR_FILE_NOT_FOUND ? systemFailure(ErrorKind::fileNotFound, error)
+                                           : stepFailure(error, FileStep::rename);
     }
     // Without MOVEFILE_REPLACE_EXISTING an existing target makes the rename fail, as RENAME
     // does.
-    if (!::MoveFileExA(source.c_str(), target.c_str(), 0)) return commonFailure(::GetLastError());
+    if (!::MoveFileExA(source.c_str(), target.c_str(), 0)) {
+      return stepFailure(::GetLastError(), FileStep::rename);
+    }
     return ErrorKind::none;
   }
 
-  ErrorKind remove(std::string_view dosPath) override {
+  Failure remove(std::string_view dosPath) override {
     const std::string path = systemPath(dosPath);
-    if (!::DeleteFileA(path.c_str())) return commonFailure(::GetLastError());
+    if (!::DeleteFileA(path.c_str())) return stepFailure(::GetLastError(), FileStep::remove);
     return ErrorKind::none;
   }
 
@@ -289,11 +406,15 @@ class WindowsFileSystem final : public FileSystem {
       error = ERROR_SUCCESS;  // a link to nothing, or a file made meanwhile: one more round
     }
     if (handle == INVALID_HANDLE_VALUE) {
-      if (error == ERROR_SUCCESS) return {nullptr, ErrorKind::pathFileAccessError};
+      if (error == ERROR_SUCCESS) {
+        return {nullptr, Failure(ErrorKind::pathFileAccessError, kLinkToNothing)};
+      }
       return {nullptr, openFailure(error, OpenWay::textOutput)};
     }
     auto file = std::make_unique<WindowsFile>(handle);
-    if (isDirectoryHandle(handle)) return {nullptr, ErrorKind::pathFileAccessError};
+    if (isDirectoryHandle(handle)) {
+      return {nullptr, Failure(ErrorKind::pathFileAccessError, kIsDirectory)};
+    }
     const auto identity = identityOf(handle);
     const auto identify = [](std::string_view dosInput) {
       return identityOfPath(systemPath(dosInput));
@@ -303,9 +424,12 @@ class WindowsFileSystem final : public FileSystem {
     // outputs as well is never wrong.
     const bool created = false;
     if (identity && protected_.refuses(dosPath, *identity, identify, created)) {
-      return {nullptr, ErrorKind::pathFileAccessError};
+      return {nullptr, Failure(ErrorKind::pathFileAccessError, kSameAsInput)};
     }
-    if (onDisk && !::SetEndOfFile(handle)) return {nullptr, commonFailure(::GetLastError())};
+    if (onDisk && !::SetEndOfFile(handle)) {
+      const DWORD failed = ::GetLastError();
+      return {nullptr, systemFailure(commonFailure(failed), failed)};
+    }
     return {std::move(file), ErrorKind::none};
   }
 
@@ -359,7 +483,7 @@ ErrorKind probeOpenForWriting(std::string_view dosPath, OpenWay way) {
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = ::GetLastError();
     // A missing file is created in its directory, which exists.
-    return error == ERROR_FILE_NOT_FOUND ? ErrorKind::none : openFailure(error, way);
+    return error == ERROR_FILE_NOT_FOUND ? ErrorKind::none : openFailureKindOf(error, way);
   }
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return ErrorKind::pathFileAccessError;
   if (way == OpenWay::textOutput && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {

@@ -1,12 +1,14 @@
-// Checking and opening paths.
+// Checking and opening paths, and the words of their failures.
 #include "io/files.h"
+
+#include <optional>
 
 namespace kelvanir {
 
-bool isBadFileName(std::string_view path) {
+std::optional<std::size_t> badFileNameAt(std::string_view path) {
   for (std::size_t i = 0; i < path.size(); ++i) {
     const auto c = static_cast<unsigned char>(path[i]);
-    if (c < 32) return true;
+    if (c < 32) return i;
     switch (c) {
       case '"':
       case '+':
@@ -20,19 +22,21 @@ bool isBadFileName(std::string_view path) {
       case '|':
       case '*':
       case '?':
-        return true;
+        return i;
       case ':': {
         const bool afterDriveLetter =
             i == 1 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-        if (!afterDriveLetter) return true;
+        if (!afterDriveLetter) return i;
         break;
       }
       default:
         break;
     }
   }
-  return false;
+  return std::nullopt;
 }
+
+bool isBadFileName(std::string_view path) { return badFileNameAt(path).has_value(); }
 
 void closeAfterReading(std::unique_ptr<File>& file) {
   if (!file) return;
@@ -40,11 +44,67 @@ void closeAfterReading(std::unique_ptr<File>& file) {
   file.reset();
 }
 
+namespace {
+
+// Why `path` is a bad file name: the first byte that makes it one.
+ErrorCause badFileNameCause(std::string_view path, OpenWay way) {
+  const std::size_t at = badFileNameAt(path).value_or(0);
+  const auto c = static_cast<unsigned char>(path.empty() ? 0 : path[at]);
+  const char shown[] = {static_cast<char>(c), '\0'};
+  static constexpr char kDigits[] = "0123456789";
+  const char code[] = {kDigits[c / 10 % 10], kDigits[c % 10], '\0'};
+  const ErrorCause reason =
+      c < 32    ? ErrorCause{"the name holds the control byte ", c < 10 ? code + 1 : code}
+      : c == ':' ? ErrorCause{"the name holds \":\" other than right after a drive letter at its "
+                             "start"}
+                 : ErrorCause{"the name holds \"", shown, "\", which a file name cannot hold"};
+  return openCause(path, way, Failure(ErrorKind::badFileName, reason.text()));
+}
+
+}  // namespace
+
 std::unique_ptr<File> openFile(FileSystem& fs, std::string_view path, OpenWay way, Location at) {
-  if (isBadFileName(path)) throw RunError(ErrorKind::badFileName, at);
+  if (isBadFileName(path)) throw RunError(ErrorKind::badFileName, at, badFileNameCause(path, way));
   auto opened = fs.open(path, way);
-  raiseIfFailed(opened.failure, at);
+  if (!opened.ok()) throw RunError(opened.failure.kind, at, openCause(path, way, opened.failure));
   return std::move(opened.value);
+}
+
+ErrorCause openCause(std::string_view path, OpenWay way, const Failure& failure) {
+  return systemCause("open", path, way == OpenWay::textOutput ? " for writing" : " for reading",
+                     failure.words());
+}
+
+ErrorCause stepCause(FileStep step, std::string_view path, const Failure& failure) {
+  std::string_view doing = "read";
+  switch (step) {
+    case FileStep::read:
+      break;
+    case FileStep::length:
+      doing = "find the length of";
+      break;
+    case FileStep::write:
+      doing = "write";
+      break;
+    case FileStep::close:
+      doing = "close";
+      break;
+    case FileStep::rename:
+      doing = "rename";
+      break;
+    case FileStep::remove:
+      doing = "remove";
+      break;
+  }
+  return systemCause(doing, path, "", failure.words());
+}
+
+ErrorCause renameCause(std::string_view from, std::string_view to, const Failure& failure) {
+  return systemCause("rename", from, ErrorCause{" to ", to}.text(), failure.words());
+}
+
+void raiseIfFailed(const Failure& failure, FileStep step, std::string_view path, Location at) {
+  if (!failure.ok()) throw RunError(failure.kind, at, stepCause(step, path, failure));
 }
 
 }  // namespace kelvanir

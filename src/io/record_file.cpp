@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/numbers.h"
 #include "base/run_error.h"
 #include "io/files.h"
 
@@ -12,21 +13,29 @@ namespace {
 constexpr std::size_t kBlockBytes = 64 * 1024;
 
 // Reads exactly out.size() bytes at `offset`, padding with NUL past the end of the file.
-ErrorKind readPadded(File& file, std::uint64_t offset, std::span<std::uint8_t> out) {
+Failure readPadded(File& file, std::uint64_t offset, std::span<std::uint8_t> out) {
   const auto read = file.readAt(offset, out);
   if (!read.ok()) return read.failure;
   std::fill(out.begin() + static_cast<std::ptrdiff_t>(read.value), out.end(), std::uint8_t{0});
   return ErrorKind::none;
 }
 
+// "<path> record 0: records are numbered from 1".
+ErrorCause badPositionCause(std::string_view path, std::string_view what, std::int64_t number) {
+  const Text shown = decimalText(number);
+  return contentCause(path, ErrorCause{what, " ", shown}.text(),
+                      ErrorCause{what, "s are numbered from 1"}.text());
+}
+
 }  // namespace
 
-RecordFile::RecordFile(std::unique_ptr<File> file, std::size_t recordLength, Location readAt)
-    : file_(std::move(file)), recordLength_(recordLength), readAt_(readAt) {}
+RecordFile::RecordFile(std::unique_ptr<File> file, std::string_view path, std::size_t recordLength,
+                       Location readAt)
+    : file_(std::move(file)), path_(path), recordLength_(recordLength), readAt_(readAt) {}
 
 std::uint64_t RecordFile::fileLength() {
   const auto length = file_->length();
-  raiseIfFailed(length.failure, readAt_);
+  raiseIfFailed(length.failure, FileStep::length, path_, readAt_);
   return length.value;
 }
 
@@ -35,18 +44,19 @@ std::int64_t RecordFile::countRecords() {
 }
 
 std::span<const std::uint8_t> RecordFile::readRecord(std::int64_t r) {
-  if (r < 1) throw RunError(ErrorKind::badRecordNumber, readAt_);
+  if (r < 1)
+    throw RunError(ErrorKind::badRecordNumber, readAt_, badPositionCause(path_, "record", r));
   if (blockFirst_ == 0 || r < blockFirst_ || r >= blockFirst_ + blockRecords_) {
     const auto offset = static_cast<std::uint64_t>(r - 1) * recordLength_;
     const auto perBlock =
         static_cast<std::int64_t>(std::max<std::size_t>(1, kBlockBytes / recordLength_));
     block_.resize(static_cast<std::size_t>(perBlock) * recordLength_);
     blockFirst_ = 0;
-    if (readPadded(*file_, offset, block_) == ErrorKind::none) {
+    if (readPadded(*file_, offset, block_).ok()) {
       blockRecords_ = perBlock;
     } else {
       block_.resize(recordLength_);
-      raiseIfFailed(readPadded(*file_, offset, block_), readAt_);
+      raiseIfFailed(readPadded(*file_, offset, block_), FileStep::read, path_, readAt_);
       blockRecords_ = 1;
     }
     blockFirst_ = r;
@@ -57,23 +67,26 @@ std::span<const std::uint8_t> RecordFile::readRecord(std::int64_t r) {
 
 void RecordFile::close() { closeAfterReading(file_); }
 
-ByteFile::ByteFile(std::unique_ptr<File> file, Location readAt)
-    : file_(std::move(file)), readAt_(readAt) {}
+ByteFile::ByteFile(std::unique_ptr<File> file, std::string_view path, Location readAt)
+    : file_(std::move(file)), path_(path), readAt_(readAt) {}
 
 void ByteFile::readBytesAt(std::int64_t p, std::span<std::uint8_t> out) {
-  if (p < 1) throw RunError(ErrorKind::badRecordNumber, readAt_);
-  raiseIfFailed(readPadded(*file_, static_cast<std::uint64_t>(p - 1), out), readAt_);
+  if (p < 1)
+    throw RunError(ErrorKind::badRecordNumber, readAt_,
+                   badPositionCause(path_, "byte position", p));
+  raiseIfFailed(readPadded(*file_, static_cast<std::uint64_t>(p - 1), out), FileStep::read, path_,
+                readAt_);
 }
 
 void ByteFile::close() { closeAfterReading(file_); }
 
 RecordFile openRecordFile(FileSystem& fs, std::string_view path, std::size_t recordLength,
                           Location openAt, Location readAt) {
-  return RecordFile(openFile(fs, path, OpenWay::recordFile, openAt), recordLength, readAt);
+  return RecordFile(openFile(fs, path, OpenWay::recordFile, openAt), path, recordLength, readAt);
 }
 
 ByteFile openByteFile(FileSystem& fs, std::string_view path, Location openAt, Location readAt) {
-  return ByteFile(openFile(fs, path, OpenWay::recordFile, openAt), readAt);
+  return ByteFile(openFile(fs, path, OpenWay::recordFile, openAt), path, readAt);
 }
 
 }  // namespace kelvanir

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,7 +21,9 @@ class RecordFile {
   // Read failures are raised at `readAt`. Sequential reads are served from blocks of many
   // records; a block that cannot be read is retried record by record, so that a failure is
   // raised only when the scan reaches the record that cannot be read.
-  RecordFile(std::unique_ptr<File> file, std::size_t recordLength, Location readAt);
+  // Causes name `path`.
+  RecordFile(std::unique_ptr<File> file, std::string_view path, std::size_t recordLength,
+             Location readAt);
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
   // Moving hands the file over; assigning over an open file is never needed.
@@ -37,6 +40,7 @@ class RecordFile {
 
  private:
   std::unique_ptr<File> file_;
+  std::string path_;
   std::size_t recordLength_;
   Location readAt_;
   std::vector<std::uint8_t> block_;
@@ -46,7 +50,7 @@ class RecordFile {
 
 class ByteFile {
  public:
-  ByteFile(std::unique_ptr<File> file, Location readAt);
+  ByteFile(std::unique_ptr<File> file, std::string_view path, Location readAt);
   ByteFile(const ByteFile&) = delete;
   ByteFile& operator=(const ByteFile&) = delete;
   // Moving hands the file over; assigning over an open file is never needed.
@@ -60,6 +64,7 @@ class ByteFile {
 
  private:
   std::unique_ptr<File> file_;
+  std::string path_;
   Location readAt_;
 };
 

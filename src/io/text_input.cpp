@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/numbers.h"
 #include "base/run_error.h"
 #include "io/files.h"
 
@@ -83,8 +84,12 @@ const std::uint8_t* firstCrOrEnd(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-TextInput::TextInput(std::unique_ptr<File> file, Location readAt, std::size_t blockSize)
+Text lineName(std::int64_t number) { return "line " + decimalText(number); }
+
+TextInput::TextInput(std::unique_ptr<File> file, std::string_view path, Location readAt,
+                     std::size_t blockSize)
     : file_(std::move(file)),
+      path_(path),
       readAt_(readAt),
       // Not cleared: only the bytes a read has put there are ever looked at.
       buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(blockSize == 0 ? 1 : blockSize)),
@@ -97,7 +102,7 @@ bool TextInput::fill() {
     return false;
   }
   const auto read = file_->readAt(fileOffset_, std::span(buffer_.get(), bufferSize_));
-  raiseIfFailed(read.failure, readAt_);
+  raiseIfFailed(read.failure, FileStep::read, path_, readAt_);
   fileOffset_ += read.value;
   position_ = 0;
   end_ = read.value;
@@ -120,7 +125,7 @@ void TextInput::chooseLineEnds() {
   std::vector<std::uint8_t> ahead(bufferSize_);
   for (std::uint64_t offset = fileOffset_;;) {
     const auto read = file_->readAt(offset, ahead);
-    raiseIfFailed(read.failure, readAt_);
+    raiseIfFailed(read.failure, FileStep::read, path_, readAt_);
     if (const auto* found = firstCrOrEnd(std::span(ahead.data(), read.value))) {
       if (*found == kCr) lineEnds_ = LineEnds::crLf;
       return;
@@ -163,12 +168,14 @@ std::string_view TextInput::readTextLineView() {
       if (byte == kEndOfData && runEnd != position_) {
         position_ = runEnd;
         ended_ = true;
+        ++linesRead_;
         return line;
       }
       const bool lfEnds = *lineEnds_ == LineEnds::lf;
       if (byte == (lfEnds ? kLf : kCr) && (lfEnds || runEnd + 1 < end_)) {
         position_ = runEnd + 1;
         if (!lfEnds && buffer_[position_] == kLf) ++position_;
+        ++linesRead_;
         return line;
       }
     }
@@ -186,6 +193,7 @@ void TextInput::findLinesWith(std::string_view pattern, const FoundLine& found) 
       if (atEndOfText()) return;
     }
     // A line with more in it than its line end, or one that the read block cuts.
+    linesRead_ = number;
     readTextLine(line_);
     ++number;
     const std::int64_t p = findText(line_, pattern);
@@ -252,12 +260,18 @@ void TextInput::findInPlainLines(std::string_view pattern, const FoundLine& foun
 
 void TextInput::readTextLine(Text& line) {
   std::uint8_t byte;
-  if (!peekData(byte)) throw RunError(ErrorKind::inputPastEndOfFile, readAt_);
+  if (!peekData(byte)) {
+    throw RunError(ErrorKind::inputPastEndOfFile, readAt_,
+                   contentCause(path_, lineName(linesRead_ + 1), "the file ends before this line"));
+  }
+  ++linesRead_;
   line.clear();
   bool afterLineLf = false;  // the previous byte of the file is an LF appended to this line
   const auto append = [&](const std::uint8_t* bytes, std::size_t count) {
     if (static_cast<std::int64_t>(line.size() + count) > kMaxTextLength) {
-      throw RunError(ErrorKind::outOfStringSpace, readAt_);
+      throw RunError(
+          ErrorKind::outOfStringSpace, readAt_,
+          contentCause(path_, lineName(linesRead_), "the line is longer than 32,767 bytes"));
     }
     line.append(reinterpret_cast<const char*>(bytes), count);
   };
@@ -290,7 +304,7 @@ void TextInput::readTextLine(Text& line) {
 void TextInput::close() { closeAfterReading(file_); }
 
 TextInput openTextInput(FileSystem& fs, std::string_view path, Location openAt, Location readAt) {
-  return TextInput(openFile(fs, path, OpenWay::textInput, openAt), readAt);
+  return TextInput(openFile(fs, path, OpenWay::textInput, openAt), path, readAt);
 }
 
 }  // namespace kelvanir

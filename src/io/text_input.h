@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,8 +31,9 @@ class TextInput {
  public:
   static constexpr std::uint8_t kEndOfDataByte = 26;  // the data ends at the first of these
 
-  // Read failures are raised at `readAt`.
-  TextInput(std::unique_ptr<File> file, Location readAt, std::size_t blockSize = kDefaultReadBlock);
+  // Read failures are raised at `readAt`; their causes name `path` and the line.
+  TextInput(std::unique_ptr<File> file, std::string_view path, Location readAt,
+            std::size_t blockSize = kDefaultReadBlock);
   TextInput(const TextInput&) = delete;
   TextInput& operator=(const TextInput&) = delete;
   // Moving hands the file over; assigning over an open input is never needed.
@@ -82,7 +84,9 @@ class TextInput {
   void chooseLineEnds();
 
   std::unique_ptr<File> file_;
+  std::string path_;
   Location readAt_;
+  std::int64_t linesRead_ = 0;  // the number of the line last read, from 1
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t bufferSize_;
   std::size_t position_ = 0;
@@ -93,6 +97,9 @@ class TextInput {
   std::optional<LineEnds> lineEnds_;
   Text line_;  // the line of the last view, when it had to be copied
 };
+
+// "line 17", as a cause names the line of a text.
+Text lineName(std::int64_t number);
 
 // Opens `path` for reading; a missing file is "File not found", raised at `openAt`.
 TextInput openTextInput(FileSystem& fs, std::string_view path, Location openAt, Location readAt);

@@ -11,8 +11,8 @@ constexpr std::size_t kFlushSize = 64 * 1024;
 
 }  // namespace
 
-TextOutput::TextOutput(std::unique_ptr<File> file, Location writeAt)
-    : file_(std::move(file)), writeAt_(writeAt) {
+TextOutput::TextOutput(std::unique_ptr<File> file, std::string_view path, Location writeAt)
+    : file_(std::move(file)), path_(path), writeAt_(writeAt) {
   pending_.reserve(kFlushSize);
 }
 
@@ -35,28 +35,28 @@ void TextOutput::writeTextLine(std::string_view text) {
 
 void TextOutput::flush() {
   if (pending_.empty()) return;
-  const ErrorKind failure = file_->write(pending_);
+  const Failure failure = file_->write(pending_);
   pending_.clear();
-  raiseIfFailed(failure, writeAt_);
+  raiseIfFailed(failure, FileStep::write, path_, writeAt_);
 }
 
 void TextOutput::close() {
   if (!file_) return;
   auto file = std::move(file_);
   if (!pending_.empty()) {
-    const ErrorKind failure = file->write(pending_);
+    const Failure failure = file->write(pending_);
     pending_.clear();
-    if (failure != ErrorKind::none) {
+    if (!failure.ok()) {
       (void)file->close();  // the write's failure is the one reported
-      throw RunError(failure, writeAt_);
+      raiseIfFailed(failure, FileStep::write, path_, writeAt_);
     }
   }
-  raiseIfFailed(file->close(), writeAt_);
+  raiseIfFailed(file->close(), FileStep::close, path_, writeAt_);
 }
 
 TextOutput createTextOutput(FileSystem& fs, std::string_view path, Location openAt,
                             Location writeAt) {
-  return TextOutput(openFile(fs, path, OpenWay::textOutput, openAt), writeAt);
+  return TextOutput(openFile(fs, path, OpenWay::textOutput, openAt), path, writeAt);
 }
 
 }  // namespace kelvanir

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,8 +15,8 @@ namespace kelvanir {
 
 class TextOutput {
  public:
-  // Write failures are raised at `writeAt`.
-  TextOutput(std::unique_ptr<File> file, Location writeAt);
+  // Write failures are raised at `writeAt`; their causes name `path`.
+  TextOutput(std::unique_ptr<File> file, std::string_view path, Location writeAt);
   TextOutput(const TextOutput&) = delete;
   TextOutput& operator=(const TextOutput&) = delete;
   // Moving hands the file over; assigning over an open output would drop its pending bytes.
@@ -34,6 +35,7 @@ class TextOutput {
   void flush();
 
   std::unique_ptr<File> file_;
+  std::string path_;
   Location writeAt_;
   std::vector<std::uint8_t> pending_;
 };

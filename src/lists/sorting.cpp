@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "io/files.h"
 #include "io/text_input.h"
 #include "lists/list_entry.h"
 
@@ -52,8 +53,11 @@ namespace {
 // Puts the backup back as the list, as it was written. A failure here would leave a list
 // missing or wrong, so it ends the run where it happened.
 void restoreBackup(FileSystem& fs, const Text& list, const Text& backup) {
-  if (fs.fileSize(list)) raiseIfFailed(fs.remove(list), Location::restoreList);
-  raiseIfFailed(fs.rename(backup, list), Location::restoreList);
+  if (fs.fileSize(list))
+    raiseIfFailed(fs.remove(list), FileStep::remove, list, Location::restoreList);
+  if (const Failure renamed = fs.rename(backup, list); !renamed.ok()) {
+    throw RunError(renamed.kind, Location::restoreList, renameCause(backup, list, renamed));
+  }
 }
 
 void sortRenamedList(CommandRunner& runner, FileSystem& fs, const Text& list, const Text& backup);

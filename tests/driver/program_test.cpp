@@ -154,7 +154,8 @@ TEST(ProgramEndToEndTest, MissingConfigurationReport) {
   const auto run = testing::runProgramIn(dir.path() / "run", {});
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.standardOutput, "\r\nFile not found in module KLV      at address 1C4A:0110\r\n");
-  EXPECT_EQ(run.standardError, "kelvanir: File not found\n");
+  EXPECT_EQ(run.standardError,
+            "kelvanir: cannot open KELVAN.CFG for reading: No such file or directory\n");
 }
 
 TEST(ProgramEndToEndTest, ShortConfigurationLeavesEverythingUntouched) {

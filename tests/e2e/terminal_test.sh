@@ -190,7 +190,7 @@ marker=$'\342\226\240' # U+25A0, the marker byte 254 of code page 437
 banner='{30;46} Kelvanir v3.0 {30;47} Brokemoor Software '
 report='File not found in module KLV      at address 1C4A:0110'
 # The line of the report's cause, on standard error, which is the terminal too.
-cause='kelvanir: File not found'
+cause='kelvanir: cannot open KELVAN.CFG for reading: No such file or directory'
 prompt='Hit any key to return to system'
 # After each run the pane's command writes "*" where the cursor stands: it shows where the
 # program left the cursor (column 1 of the row below everything it drew, so that a shell's
@@ -292,7 +292,7 @@ panel 4
 fatal_on_terminal screenless "$work/screenless" 12 \
   "${panel_rows[@]}" \
   "8:Path not found in module KLV      at address 1C4A:0510" \
-  "9:kelvanir: Path not found" \
+  "9:kelvanir: cannot open MISSING\\MSGALL.BBS for writing: No such file or directory" \
   "11:$prompt"
 
 # 4. Signals. Whatever signal ends or stops the program, during the panel or at the key prompt,

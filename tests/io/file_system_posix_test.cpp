@@ -133,7 +133,56 @@ TEST(PosixFileSystemTest, FullDiskIsDiskFull) {
   auto opened = fs->open("FULL.BBS", OpenWay::textOutput);
   ASSERT_TRUE(opened.ok());
   const std::uint8_t byte = 'x';
-  EXPECT_EQ(opened.value->write(std::span(&byte, 1)), ErrorKind::diskFull);
+  const Failure written = opened.value->write(std::span(&byte, 1));
+  EXPECT_EQ(written.kind, ErrorKind::diskFull);
+  EXPECT_EQ(written.reason, "No space left on device");
+}
+
+// Each failure of an open names its cause in the system's words, or in the file system's own
+// for what it refuses.
+TEST(PosixFileSystemTest, OpenFailuresGiveTheirCause) {
+  TempDir dir;
+  writeFile("plain.txt", "x");
+  writeFile("CALLERS.LOG", "x");
+  std::filesystem::create_directory("LIST.DAT");
+  ASSERT_EQ(::mkfifo("PIPE.LOG", 0600), 0);
+  ASSERT_EQ(::symlink("nowhere/HOST.DAT", "DANGLING.DAT"), 0);
+  ASSERT_EQ(::symlink("CALLERS.LOG", "2.DAT"), 0);
+  auto fs = makeSystemFileSystem();
+  fs->protectInput("CALLERS.LOG");
+  const struct {
+    const char* path;
+    OpenWay way;
+    ErrorKind kind;
+    const char* cause;
+  } rows[] = {
+      {"NONE.TXT", OpenWay::textInput, ErrorKind::fileNotFound,
+       "cannot open NONE.TXT for reading: No such file or directory"},
+      {"NODIR\\A.DAT", OpenWay::recordFile, ErrorKind::pathNotFound,
+       "cannot open NODIR\\A.DAT for reading: No such file or directory"},
+      {"plain.txt\\USERS.DAT", OpenWay::recordFile, ErrorKind::pathNotFound,
+       "cannot open plain.txt\\USERS.DAT for reading: Not a directory"},
+      {"LIST.DAT", OpenWay::textInput, ErrorKind::pathFileAccessError,
+       "cannot open LIST.DAT for reading: Is a directory"},
+      {"LIST.DAT", OpenWay::textOutput, ErrorKind::pathFileAccessError,
+       "cannot open LIST.DAT for writing: Is a directory"},
+      {"PIPE.LOG", OpenWay::textInput, ErrorKind::pathFileAccessError,
+       "cannot open PIPE.LOG for reading: not a regular file"},
+      {"DANGLING.DAT", OpenWay::textOutput, ErrorKind::pathFileAccessError,
+       "cannot open DANGLING.DAT for writing: a symbolic link to a file that does not exist"},
+      {"2.DAT", OpenWay::textOutput, ErrorKind::pathFileAccessError,
+       "cannot open 2.DAT for writing: the same file as one this run reads or has written"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.path) + (row.way == OpenWay::textOutput ? " written" : " read"));
+    try {
+      (void)openFile(*fs, row.path, row.way, Location::unknown);
+      ADD_FAILURE() << "opened";
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.kind(), row.kind);
+      EXPECT_EQ(error.cause().text(), row.cause);
+    }
+  }
 }
 
 }  // namespace

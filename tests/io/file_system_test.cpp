@@ -68,5 +68,37 @@ TEST(FileSystemTest, FailuresByWayOfOpening) {
   fsys::permissions("LOCKED.DAT", fsys::perms::owner_write, fsys::perm_options::add);
 }
 
+// Both platforms report an error that has no kind of its own by the step it happened at.
+TEST(FileSystemTest, UnknownFailureAtEachStep) {
+  const struct {
+    const char* name;
+    ErrorKind kind;
+  } opens[] = {
+      {"open a text input", openFailureKind(OpenFailure::unknown, OpenWay::textInput)},
+      {"open a text output", openFailureKind(OpenFailure::unknown, OpenWay::textOutput)},
+      {"open a record file", openFailureKind(OpenFailure::unknown, OpenWay::recordFile)},
+      {"read", stepFailureKind(ErrorKind::unprintable, FileStep::read)},
+      {"find the length", stepFailureKind(ErrorKind::unprintable, FileStep::length)},
+      {"write", stepFailureKind(ErrorKind::unprintable, FileStep::write)},
+      {"close", stepFailureKind(ErrorKind::unprintable, FileStep::close)},
+      {"rename", stepFailureKind(ErrorKind::unprintable, FileStep::rename)},
+      {"remove", stepFailureKind(ErrorKind::unprintable, FileStep::remove)},
+  };
+  const ErrorKind expected[] = {
+      ErrorKind::fileNotFound,  ErrorKind::pathFileAccessError, ErrorKind::pathFileAccessError,
+      ErrorKind::deviceIoError, ErrorKind::deviceIoError,       ErrorKind::deviceFault,
+      ErrorKind::deviceIoError, ErrorKind::unprintable,         ErrorKind::unprintable,
+  };
+  for (std::size_t i = 0; i < std::size(opens); ++i) {
+    SCOPED_TRACE(opens[i].name);
+    EXPECT_EQ(opens[i].kind, expected[i]);
+  }
+  // An error with a kind of its own keeps it at every step.
+  for (const FileStep step : {FileStep::read, FileStep::length, FileStep::write, FileStep::close,
+                              FileStep::rename, FileStep::remove}) {
+    EXPECT_EQ(stepFailureKind(ErrorKind::diskFull, step), ErrorKind::diskFull);
+  }
+}
+
 }  // namespace
 }  // namespace kelvanir

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "io/system_platform.h"
@@ -20,7 +21,7 @@ std::vector<std::string> readAllLines(std::string_view bytes, std::size_t blockS
   writeFile("IN.TXT", bytes);
   auto fs = makeSystemFileSystem();
   auto opened = fs->open("IN.TXT", OpenWay::textInput);
-  TextInput input(std::move(opened.value), Location::readConfiguration, blockSize);
+  TextInput input(std::move(opened.value), "IN.TXT", Location::readConfiguration, blockSize);
   std::vector<std::string> lines;
   while (!input.atEndOfText()) lines.push_back(input.readTextLine());
   EXPECT_RUN_ERROR(input.readTextLine(), ErrorKind::inputPastEndOfFile,
@@ -112,7 +113,7 @@ TEST(TextInputTest, ReportsTheLineEnds) {
     writeFile("IN.TXT", row.bytes);
     auto fs = makeSystemFileSystem();
     auto opened = fs->open("IN.TXT", OpenWay::textInput);
-    TextInput input(std::move(opened.value), Location::readConfiguration, 64);
+    TextInput input(std::move(opened.value), "IN.TXT", Location::readConfiguration, 64);
     EXPECT_EQ(input.lineEnds(), row.expected);
     if (row.firstLine != nullptr) {
       EXPECT_EQ(input.readTextLine().substr(0, 2), row.firstLine);
@@ -192,7 +193,7 @@ std::vector<FoundLine> findLines(std::string_view bytes, std::size_t blockSize) 
   writeFile("IN.TXT", bytes);
   auto fs = makeSystemFileSystem();
   auto opened = fs->open("IN.TXT", OpenWay::textInput);
-  TextInput input(std::move(opened.value), Location::readCallerLog, blockSize);
+  TextInput input(std::move(opened.value), "IN.TXT", Location::readCallerLog, blockSize);
   std::vector<FoundLine> found;
   input.findLinesWith("logged on", [&](std::string_view line, std::size_t at, std::int64_t n) {
     found.push_back({n, std::string(line), at});
@@ -271,13 +272,67 @@ TEST(TextInputTest, FindLinesWithFailsAtALineBeyondTheTextLimit) {
     writeFile("IN.TXT", "A logged on\r\n" + std::string(32768, 'x') + "logged on\r\n" + after);
     auto fs = makeSystemFileSystem();
     auto opened = fs->open("IN.TXT", OpenWay::textInput);
-    TextInput input(std::move(opened.value), Location::readCallerLog, block);
+    TextInput input(std::move(opened.value), "IN.TXT", Location::readCallerLog, block);
     std::vector<std::string> found;
     EXPECT_RUN_ERROR(
         input.findLinesWith("logged on", [&](std::string_view line, std::size_t,
                                              std::int64_t) { found.emplace_back(line); }),
         ErrorKind::outOfStringSpace, Location::readCallerLog);
     EXPECT_EQ(found, (Lines{"A logged on"}));
+  }
+}
+
+// A failure of content names the file as the run opened it and the line, counted alike by
+// every way of reading.
+TEST(TextInputTest, CausesNameTheLine) {
+  enum class Way { lines, views, search };
+  const std::string longLine(32768, 'x');
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::size_t readLines;  // for lines and views: how many lines are read before the failing one
+    const char* cause;
+  } rows[] = {
+      {"past the end", "A\r\nB\r\n", 2, "LOGS\\IN.TXT line 3: the file ends before this line"},
+      {"past the end of an empty file", "", 0,
+       "LOGS\\IN.TXT line 1: the file ends before this line"},
+      {"a line too long", "A\r\nB\r\n" + longLine + "\r\nC\r\n", 2,
+       "LOGS\\IN.TXT line 3: the line is longer than 32,767 bytes"},
+      {"a line too long with LF line ends", "A\nB\nC\n" + longLine + "\n", 3,
+       "LOGS\\IN.TXT line 4: the line is longer than 32,767 bytes"},
+  };
+  for (const auto& row : rows) {
+    for (const Way way : {Way::lines, Way::views, Way::search}) {
+      for (const std::size_t block : {std::size_t{5}, kDefaultReadBlock}) {
+        SCOPED_TRACE(std::string(row.name) + ", way " + std::to_string(static_cast<int>(way)) +
+                     ", block " + std::to_string(block));
+        // The search reads to the end, so it fails past the end only on a line too long.
+        if (way == Way::search && row.bytes.find(longLine) == std::string::npos) continue;
+        TempDir dir;
+        std::filesystem::create_directory("LOGS");
+        writeFile("LOGS/IN.TXT", row.bytes);
+        auto fs = makeSystemFileSystem();
+        auto opened = fs->open("LOGS\\IN.TXT", OpenWay::textInput);
+        ASSERT_TRUE(opened.ok());
+        TextInput input(std::move(opened.value), "LOGS\\IN.TXT", Location::readCallerLog, block);
+        try {
+          if (way == Way::search) {
+            input.findLinesWith("B", [](std::string_view, std::size_t, std::int64_t) {});
+          } else {
+            for (std::size_t n = 0; n <= row.readLines; ++n) {
+              if (way == Way::lines) {
+                (void)input.readTextLine();
+              } else {
+                (void)input.readTextLineView();
+              }
+            }
+          }
+          ADD_FAILURE() << "no failure";
+        } catch (const RunError& error) {
+          EXPECT_EQ(error.cause().text(), row.cause);
+        }
+      }
+    }
   }
 }
 

@@ -19,7 +19,7 @@ using testing::writeFile;
 
 TextInput openInput(FileSystem& fs, std::size_t blockSize) {
   auto opened = fs.open("IN.TXT", OpenWay::textInput);
-  return TextInput(std::move(opened.value), Location::readCallerLog, blockSize);
+  return TextInput(std::move(opened.value), "IN.TXT", Location::readCallerLog, blockSize);
 }
 
 TEST(TextInputReuseRegressionTest, ViewedLinesMatchLinesReadOneByOne) {

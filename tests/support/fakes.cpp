@@ -26,19 +26,19 @@ class FailingFile final : public File {
     }
     return file_->readAt(offset, out);
   }
-  ErrorKind write(std::span<const std::uint8_t> bytes) override {
+  Failure write(std::span<const std::uint8_t> bytes) override {
     if (failures_.write != ErrorKind::none) return failures_.write;
     if (failures_.room && written_ + bytes.size() > *failures_.room) return ErrorKind::diskFull;
-    const ErrorKind failure = file_->write(bytes);
-    if (failure == ErrorKind::none) written_ += bytes.size();
+    const Failure failure = file_->write(bytes);
+    if (failure.ok()) written_ += bytes.size();
     return failure;
   }
   IoResult<std::uint64_t> length() override {
     if (failures_.length != ErrorKind::none) return {0, failures_.length};
     return file_->length();
   }
-  ErrorKind close() override {
-    const ErrorKind failure = file_->close();
+  Failure close() override {
+    const Failure failure = file_->close();
     return failures_.close != ErrorKind::none ? failures_.close : failure;
   }
 

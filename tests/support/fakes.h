@@ -45,13 +45,13 @@ class FailingFileSystem final : public FileSystem {
   std::optional<std::uint64_t> fileSize(std::string_view path) override {
     return real_.fileSize(path);
   }
-  ErrorKind rename(std::string_view from, std::string_view to) override {
+  Failure rename(std::string_view from, std::string_view to) override {
     if (const auto failure = failRename.find(from); failure != failRename.end()) {
       return failure->second;
     }
     return real_.rename(from, to);
   }
-  ErrorKind remove(std::string_view path) override { return real_.remove(path); }
+  Failure remove(std::string_view path) override { return real_.remove(path); }
   void protectInput(std::string_view path) override { real_.protectInput(path); }
   void claimOwnName(std::string_view path) override { real_.claimOwnName(path); }
 
