@@ -24,8 +24,11 @@ enum class OpenWay {
   // protected input (see FileSystem::protectInput), a regular file opened as an output before
   // in this run, or a symbolic link to nothing (creating its target could make a host file).
   textOutput,
-  recordFile,  // widest access granted (read-write, write, read); created empty when missing
-  inspect,     // reading only, for the configuration check; a missing file fails
+  // The widest access granted (read-write, write, read); created empty when missing, but never
+  // through a symbolic link to nothing (its target may be any path of the system). Like a text
+  // input, anything but a regular file is refused.
+  recordFile,
+  inspect,  // reading only, for the configuration check; a missing file fails
 };
 
 // The failures of an open whose kind depends on the way of opening. An adapter maps each of its

@@ -25,6 +25,13 @@ bool entryExists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
+// A symbolic link whose target does not exist: following it would create the target.
+bool isLinkToNothing(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) &&
+         ::stat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
 bool isDirectoryPath(const std::string& path) {
   struct stat info;
   return ::stat(path.empty() ? "." : path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -152,9 +159,9 @@ ErrorKind openFailureKindOf(int error, OpenWay way, const std::string& path) {
       if (!isDirectoryPath(parentOf(path))) return ErrorKind::pathNotFound;
       return openFailureKind(OpenFailure::missingFile, way);
     case ENXIO: {
-      // A socket cannot be opened at all; as a text input it is refused like a FIFO.
+      // A socket cannot be opened at all; as an input it is refused like a FIFO.
       struct stat info;
-      if (way == OpenWay::textInput && ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
+      if (way != OpenWay::textOutput && ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
         return ErrorKind::pathFileAccessError;
       return commonFailure(error);
     }
@@ -289,26 +296,40 @@ ResolvedPath resolvePath(std::string_view dosPath);
 
 struct OpenAttempt {
   int fd = -1;
-  int granted = 0;  // the flags of the open that succeeded
   int firstError = 0;
+  bool refused = false;  // the name is a symbolic link to nothing
 };
 
-// Opens `path` for reading, or as a record file with the widest access granted (read-write,
-// write, read). `create` is O_CREAT, or 0 to open only an existing file.
-OpenAttempt openForReading(const std::string& path, OpenWay way, int create) {
+// Opens the existing file `path` for reading, or as a record file with the widest access
+// granted (read-write, write, read).
+OpenAttempt openForReading(const std::string& path, OpenWay way) {
   OpenAttempt result;
   const auto attempt = [&](int flags) {
     if (result.fd >= 0) return;
-    result.fd = ::open(path.c_str(), flags | kOpenFlags, 0666);
-    if (result.fd >= 0) result.granted = flags;
+    result.fd = ::open(path.c_str(), flags | kOpenFlags);
     if (result.fd < 0 && result.firstError == 0) result.firstError = errno;
   };
   if (way == OpenWay::recordFile) {
-    attempt(O_RDWR | create);
-    attempt(O_WRONLY | create);
+    attempt(O_RDWR);
+    attempt(O_WRONLY);
   }
   attempt(O_RDONLY);
   return result;
+}
+
+// Creates the missing record file `path` empty. O_EXCL never follows a symbolic link: a link
+// whose target does not exist is refused, since its target may be any path of the system.
+OpenAttempt createRecordFile(const std::string& path) {
+  OpenAttempt result;
+  result.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
+  if (result.fd >= 0) return result;
+  result.firstError = errno;
+  if (result.firstError != EEXIST) return result;
+  if (isLinkToNothing(path)) {
+    result.refused = true;
+    return result;
+  }
+  return openForReading(path, OpenWay::recordFile);  // made by someone else meanwhile
 }
 
 class PosixFileSystem final : public FileSystem {
@@ -321,31 +342,30 @@ class PosixFileSystem final : public FileSystem {
     OpenAttempt opened;
     const std::string slashed = slashedPath(dosPath);
     const bool own = isOwnName(dosPath);
-    if (own || lookupKeepsWhenPresent(slashed)) opened = openForReading(slashed, way, 0);
+    if (own || lookupKeepsWhenPresent(slashed)) opened = openForReading(slashed, way);
     if (opened.fd < 0) {
       const std::string path = own ? slashed : systemPath(dosPath);
-      if (!own) opened = openForReading(path, way, O_CREAT);
+      if (!own) opened = openForReading(path, way);
+      if (opened.fd < 0 && opened.firstError == ENOENT && way == OpenWay::recordFile) {
+        opened = createRecordFile(path);
+      }
+      if (opened.refused) return {nullptr, Failure(ErrorKind::pathFileAccessError, kLinkToNothing)};
       if (opened.fd < 0) return {nullptr, openFailure(opened.firstError, way, path)};
     }
-    // A record file opened for writing is no directory (the system refuses that), and it is
-    // only read with pread, which a device or a FIFO serves at once or refuses as unseekable,
-    // whether it waits or not. Anything opened for reading only is looked at: a directory
-    // opens so, and a text input must be a regular file, since a device or a FIFO may never
-    // end.
-    if ((opened.granted & O_ACCMODE) == O_RDONLY) {
-      struct stat info;
-      if (::fstat(opened.fd, &info) != 0) {
-        const int error = errno;
-        ::close(opened.fd);
-        return {nullptr, systemFailure(ErrorKind::pathFileAccessError, error)};
-      }
-      if (S_ISDIR(info.st_mode) || (way == OpenWay::textInput && !S_ISREG(info.st_mode))) {
-        ::close(opened.fd);
-        return {nullptr, S_ISDIR(info.st_mode)
-                             ? systemFailure(ErrorKind::pathFileAccessError, EISDIR)
-                             : Failure(ErrorKind::pathFileAccessError, kNotRegular)};
-      }
-      if (!S_ISREG(info.st_mode)) useBlocking(opened.fd);  // a regular file never waits
+    // Every input must be a regular file: a directory opens for reading, a device such as
+    // /dev/zero or a FIFO may never end (or never start), and a record file is read at byte
+    // offsets, which only a file on a disk has.
+    struct stat info;
+    if (::fstat(opened.fd, &info) != 0) {
+      const int error = errno;
+      ::close(opened.fd);
+      return {nullptr, systemFailure(ErrorKind::pathFileAccessError, error)};
+    }
+    if (!S_ISREG(info.st_mode)) {
+      ::close(opened.fd);
+      return {nullptr, S_ISDIR(info.st_mode)
+                           ? systemFailure(ErrorKind::pathFileAccessError, EISDIR)
+                           : Failure(ErrorKind::pathFileAccessError, kNotRegular)};
     }
     return {std::make_unique<PosixFile>(opened.fd), ErrorKind::none};
   }
@@ -546,11 +566,9 @@ std::optional<FileIdentity> identifyFile(std::string_view dosPath) {
 ErrorKind probeOpenForWriting(std::string_view dosPath, OpenWay way) {
   const std::string path = systemPath(dosPath);
   struct stat info;
-  // An output that is a link to nothing is refused: it could create a host file's name.
-  if (way == OpenWay::textOutput && entryExists(path) && ::stat(path.c_str(), &info) != 0 &&
-      errno == ENOENT) {
-    return ErrorKind::pathFileAccessError;
-  }
+  // A link to nothing is refused, an output's and a missing record file's alike: creating it
+  // would create its target, which may be a host file's name or any path of the system.
+  if (isLinkToNothing(path)) return ErrorKind::pathFileAccessError;
   if (::stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return openFailureKindOf(EISDIR, way, path);
     if (way == OpenWay::recordFile) return ErrorKind::none;

@@ -302,6 +302,24 @@ std::optional<FileIdentity> identityOfPath(const std::string& path) {
   return identity;
 }
 
+// A name that the system reports as a link (a reparse point) whose target does not exist:
+// creating through it would create the target, which may be any path of the system.
+bool isLinkToNothing(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return false;
+  }
+  const HANDLE handle =
+      ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(handle);
+    return false;
+  }
+  const DWORD error = ::GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 class WindowsFileSystem final : public FileSystem {
  public:
   IoResult<std::unique_ptr<File>> open(std::string_view dosPath, OpenWay way) override {
@@ -329,18 +347,38 @@ class WindowsFileSystem final : public FileSystem {
       case OpenWay::textOutput:
         return openOutput(dosPath, path, sharing);
       case OpenWay::recordFile:
-        attempt(GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
-        attempt(GENERIC_WRITE, OPEN_ALWAYS);
-        attempt(GENERIC_READ, OPEN_EXISTING);
+        // An existing file first, with the widest access granted; a missing one is created,
+        // but never through a link whose target is missing.
+        for (int round = 0; round < 2 && handle == INVALID_HANDLE_VALUE; ++round) {
+          firstError = ERROR_SUCCESS;
+          attempt(GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+          attempt(GENERIC_WRITE, OPEN_EXISTING);
+          attempt(GENERIC_READ, OPEN_EXISTING);
+          if (handle != INVALID_HANDLE_VALUE ||
+              (firstError != ERROR_FILE_NOT_FOUND && firstError != ERROR_PATH_NOT_FOUND)) {
+            break;
+          }
+          if (isLinkToNothing(path)) {
+            return {nullptr, Failure(ErrorKind::pathFileAccessError, kLinkToNothing)};
+          }
+          if (firstError == ERROR_PATH_NOT_FOUND) break;
+          handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, sharing, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+          if (handle != INVALID_HANDLE_VALUE) break;
+          firstError = ::GetLastError();
+          // A file or a link made meanwhile by someone else: one more round tells.
+          if (firstError != ERROR_FILE_EXISTS && firstError != ERROR_ALREADY_EXISTS) break;
+        }
         break;
       case OpenWay::inspect:
         attempt(GENERIC_READ, OPEN_EXISTING);
         break;
     }
     if (handle == INVALID_HANDLE_VALUE) return {nullptr, openFailure(firstError, way)};
-    // A text input must be a file on a disk: a device (NUL, CON) or a pipe may never end.
+    // Every input must be a file on a disk: a device (NUL, CON) or a pipe may never end, and a
+    // record file is read at byte offsets, which only a file on a disk has.
     const bool directory = isDirectoryHandle(handle);
-    if (directory || (way == OpenWay::textInput && ::GetFileType(handle) != FILE_TYPE_DISK)) {
+    if (directory || ::GetFileType(handle) != FILE_TYPE_DISK) {
       ::CloseHandle(handle);
       return {nullptr,
               Failure(ErrorKind::pathFileAccessError, directory ? kIsDirectory : kNotOnDisk)};
@@ -486,6 +524,8 @@ ErrorKind probeOpenForWriting(std::string_view dosPath, OpenWay way) {
     return error == ERROR_FILE_NOT_FOUND ? ErrorKind::none : openFailureKindOf(error, way);
   }
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return ErrorKind::pathFileAccessError;
+  // A link to nothing: creating it would create its target, which may be anywhere.
+  if (isLinkToNothing(path)) return ErrorKind::pathFileAccessError;
   if (way == OpenWay::textOutput && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     return ErrorKind::pathFileAccessError;
   }

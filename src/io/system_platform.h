@@ -34,7 +34,7 @@ PathFacts inspectPath(std::string_view dosPath);
 // What opening `dosPath` the way given (textOutput or recordFile) would fail with, found
 // without creating, emptying or opening anything: the failure kind the open would give, or
 // `none`. An existing record file counts as openable, since it is opened with whatever access
-// is granted.
+// is granted; a symbolic link to nothing is refused either way.
 ErrorKind probeOpenForWriting(std::string_view dosPath, OpenWay way);
 
 // The identity of the existing file that `dosPath` names, links followed; nothing when there

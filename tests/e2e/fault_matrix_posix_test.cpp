@@ -8,7 +8,9 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -504,6 +506,98 @@ TEST(FaultMatrixTest, TextInputsThatAreNotRegularFiles) {
        {},
        "\r\nPath/File access error in module KLV      at address 1C4A:0518\r\n",
        {{"MSGALL.BBS", ""}}},
+  });
+}
+
+// A missing host file whose name is a symbolic link to nothing is not created: its target may be
+// anywhere. Here it lies in a folder of the test's own outside the board, which must stay empty.
+TEST(FaultMatrixTest, HostFilesThatAreLinksToNothing) {
+  TempDir outside;
+  const fs::path elsewhere = outside.path() / "elsewhere";
+  fs::create_directory(elsewhere);
+  const auto linkOut = [&](const char* name) {
+    return [=](const fs::path& dir) { symlinkTo(dir / name, elsewhere / name); };
+  };
+  runFaultCases({
+      {"USERS.DAT a link to nothing",
+       {},
+       linkOut("USERS.DAT"),
+       {},
+       "\r\nPath/File access error in module KLV      at address 1C4A:0220\r\n",
+       {}},
+      {"USERS.SUP a link to nothing",
+       {},
+       linkOut("USERS.SUP"),
+       {},
+       "\r\nPath/File access error in module KLV      at address 1C4A:0340\r\n",
+       {{"1.DAT", kChatterLine}}},
+      {"MCONF.DAT a link to nothing, run as another user",
+       {},
+       linkOut("MCONF.DAT"),
+       asNobody(),
+       "\r\nPath/File access error in module KLV      at address 1C4A:0320\r\n",
+       {{"1.DAT", ""}}},
+  });
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+// Record and byte files must be regular files like the text inputs: a FIFO, a socket or a
+// device is refused when it is opened.
+TEST(FaultMatrixTest, RecordFilesThatAreNotRegularFiles) {
+  const auto fifo = [](const char* name) {
+    return [=](const fs::path& dir) {
+      fs::remove(dir / name);
+      ASSERT_EQ(::mkfifo((dir / name).c_str(), 0644), 0);
+    };
+  };
+  const auto socketAt = [](const char* name) {
+    return [=](const fs::path& dir) {
+      fs::remove(dir / name);
+      const std::string path = (dir / name).string();
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      ASSERT_LT(path.size(), sizeof address.sun_path);
+      path.copy(address.sun_path, path.size());
+      const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      ASSERT_GE(s, 0);
+      ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+      ::close(s);
+    };
+  };
+  const auto device = [](const char* name, const char* device) {
+    return [=](const fs::path& dir) { symlinkTo(dir / name, device); };
+  };
+  runFaultCases({
+      {"USERS.SUP a FIFO",
+       {},
+       fifo("USERS.SUP"),
+       {},
+       "\r\nPath/File access error in module KLV      at address 1C4A:0340\r\n",
+       {{"1.DAT", kChatterLine}}},
+      {"USERS.SUP a socket",
+       {},
+       socketAt("USERS.SUP"),
+       {},
+       "\r\nPath/File access error in module KLV      at address 1C4A:0340\r\n",
+       {{"1.DAT", kChatterLine}}},
+      {"MCONF.DAT a socket",
+       {},
+       socketAt("MCONF.DAT"),
+       {},
+       "\r\nPath/File access error in module KLV      at address 1C4A:0320\r\n",
+       {{"1.DAT", ""}}},
+      {"USERS.DAT a FIFO",
+       {},
+       fifo("USERS.DAT"),
+       {},
+       "\r\nPath/File access error in module KLV      at address 1C4A:0220\r\n",
+       {}},
+      {"FAREA.DAT is /dev/zero",
+       {},
+       device("FAREA.DAT", "/dev/zero"),
+       {},
+       "\r\nPath/File access error in module KLV      at address 1C4A:0310\r\n",
+       {}},
   });
 }
 
