@@ -603,7 +603,10 @@ TEST(FaultMatrixTest, RecordFilesThatAreNotRegularFiles) {
 
 // An interpreter whose SORT never ends, with a child of its own: the program waits the full
 // minute, ends both, puts the list back and goes on to the screen.
-TEST(FaultMatrixTest, AnInterpreterThatNeverEnds) {
+// Waits for the program's real limit of one minute, so it is left out of the default suite
+// and runs in the slow set (tests/slow.sh); the limit's logic is tested with a short limit in
+// the interpreter's own tests.
+TEST(FaultMatrixTest, DISABLED_AnInterpreterThatNeverEnds) {
   TempDir side;
   const fs::path childPid = side.path() / "child.pid";
   const fs::path interpreter = side.path() / "interpreter.sh";

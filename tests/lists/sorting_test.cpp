@@ -224,6 +224,13 @@ TEST(SortingTest, AnInterpreterThatCannotStartEndsTheRun) {
                    Location::startInterpreter);
 }
 
+// The outside interpreter's limit for one command is tested with a short limit in-process
+// (the interpreter's tests); a whole run's wait for the real minute is in the slow set
+// (tests/slow.sh). This is the minute itself, which the program's runner is made with.
+TEST(RunCommandTest, AnOutsideCommandMayTakeOneMinute) {
+  EXPECT_EQ(kCommandTimeLimit, std::chrono::minutes(1));
+}
+
 TEST(RunCommandTest, CommandLengthLimit) {
   RecordingRunner runner;
   runCommand(runner, std::string(124, 'x'));
