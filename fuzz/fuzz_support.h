@@ -18,9 +18,9 @@ class MemoryFile final : public File {
  public:
   explicit MemoryFile(std::string_view bytes) : bytes_(bytes) {}
   IoResult<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
-  ErrorKind write(std::span<const std::uint8_t>) override { return ErrorKind::diskFull; }
+  Failure write(std::span<const std::uint8_t>) override { return ErrorKind::diskFull; }
   IoResult<std::uint64_t> length() override { return {bytes_.size(), ErrorKind::none}; }
-  ErrorKind close() override { return ErrorKind::none; }
+  Failure close() override { return ErrorKind::none; }
 
  private:
   std::string_view bytes_;
@@ -31,8 +31,8 @@ class MemoryFileSystem final : public FileSystem {
  public:
   IoResult<std::unique_ptr<File>> open(std::string_view path, OpenWay way) override;
   std::optional<std::uint64_t> fileSize(std::string_view path) override;
-  ErrorKind rename(std::string_view, std::string_view) override { return ErrorKind::fileNotFound; }
-  ErrorKind remove(std::string_view) override { return ErrorKind::fileNotFound; }
+  Failure rename(std::string_view, std::string_view) override { return ErrorKind::fileNotFound; }
+  Failure remove(std::string_view) override { return ErrorKind::fileNotFound; }
   void protectInput(std::string_view) override {}  // nothing is ever written
   void claimOwnName(std::string_view) override {}  // names are exact here anyway
 

@@ -58,12 +58,12 @@ class WatchingFileSystem final : public kelvanir::FileSystem {
     checkInside(path);
     return real_.fileSize(path);
   }
-  kelvanir::ErrorKind rename(std::string_view from, std::string_view to) override {
+  kelvanir::Failure rename(std::string_view from, std::string_view to) override {
     checkInside(from);
     checkInside(to);
     return real_.rename(from, to);
   }
-  kelvanir::ErrorKind remove(std::string_view path) override {
+  kelvanir::Failure remove(std::string_view path) override {
     checkInside(path);
     return real_.remove(path);
   }
@@ -194,7 +194,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WatchingFileSystem watching(*real);
   // The fatal error report tells the program's own failures from escaped exceptions.
   std::string report;
-  kelvanir::SilentConsole console([&report](std::string_view bytes) { report.append(bytes); });
+  kelvanir::SilentConsole console([&report](std::string_view bytes) { report.append(bytes); },
+                                  [](std::string_view) {});
   kelvanir::BuiltinInterpreter interpreter(watching, [](std::string_view) {});
   kelvanir::Platform platform{watching, console, interpreter};
   if (kelvanir::runToEnd(platform, localMode ? "/L" : "") != 0) fail("exit status not 0");

@@ -28,7 +28,7 @@ struct Reading {
 // `viewed`: every line is read as a view, as the caller log is read.
 Reading readAll(std::string_view bytes, std::size_t blockSize, bool viewed) {
   Reading reading;
-  kelvanir::TextInput input(std::make_unique<kelvanir::fuzzing::MemoryFile>(bytes),
+  kelvanir::TextInput input(std::make_unique<kelvanir::fuzzing::MemoryFile>(bytes), "KELVAN.CFG",
                             kelvanir::Location::readConfiguration, blockSize);
   try {
     while (!input.atEndOfText()) {
@@ -68,7 +68,7 @@ struct Found {
 
 Found findAll(std::string_view bytes, std::size_t blockSize) {
   Found found;
-  kelvanir::TextInput input(std::make_unique<kelvanir::fuzzing::MemoryFile>(bytes),
+  kelvanir::TextInput input(std::make_unique<kelvanir::fuzzing::MemoryFile>(bytes), "CALLERS.LOG",
                             kelvanir::Location::readCallerLog, blockSize);
   try {
     input.findLinesWith("logged on", [&](std::string_view line, std::size_t at, std::int64_t n) {
