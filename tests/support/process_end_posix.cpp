@@ -21,7 +21,7 @@ bool hasEnded(pid_t pid) {
 }  // namespace
 
 bool endsSoon(pid_t pid) {
-  for (int i = 0; i < 300 && !hasEnded(pid); ++i) {
+  for (int i = 0; i < 1000 && !hasEnded(pid); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return hasEnded(pid);

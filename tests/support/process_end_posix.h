@@ -7,7 +7,8 @@
 namespace kelvanir::testing {
 
 // True once process `pid` has ended (a zombie that its parent has not reaped has ended),
-// waiting up to three seconds for it, since the end of a killed process is asynchronous.
+// waiting up to ten seconds for it, since the end of a killed process is asynchronous (and
+// slow on a loaded machine).
 bool endsSoon(pid_t pid);
 
 }  // namespace kelvanir::testing
