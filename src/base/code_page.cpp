@@ -21,7 +21,57 @@ constexpr std::array<std::uint16_t, 128> kUpperHalf = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// The next character of `text` from `at`, which moves past it; nothing for a byte sequence
+// that is no character's shortest UTF-8 form (surrogates and code points beyond U+10FFFF too).
+std::optional<char32_t> nextCharacter(std::string_view text, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t length = 0;
+  char32_t c = 0;
+  if (lead < 0x80) {
+    length = 1;
+    c = lead;
+  } else if (lead >= 0xC2 && lead < 0xE0) {
+    length = 2;
+    c = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead < 0xF0) {
+    length = 3;
+    c = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead < 0xF5) {
+    length = 4;
+    c = lead & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() - at < length) return std::nullopt;
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (next & 0x3F);
+  }
+  constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kShortest[length] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return std::nullopt;
+  at += length;
+  return c;
+}
+
 }  // namespace
+
+std::optional<std::string> codePage437FromUtf8(std::string_view utf8) {
+  std::string out;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::optional<char32_t> c = nextCharacter(utf8, at);
+    if (!c) return std::nullopt;
+    if (*c < 128) {
+      out.push_back(static_cast<char>(*c));
+      continue;
+    }
+    std::size_t byte = 0;
+    while (byte < kUpperHalf.size() && kUpperHalf[byte] != *c) ++byte;
+    if (byte == kUpperHalf.size()) return std::nullopt;
+    out.push_back(static_cast<char>(128 + byte));
+  }
+  return out;
+}
 
 void appendCodePage437(std::string& out, unsigned char byte) {
   if (byte < 128) {
