@@ -28,18 +28,9 @@ Text findCallerName(FileSystem& fs, const Settings& settings, CallerFacts* facts
   return callerName;
 }
 
-Caller identifyCaller(FileSystem& fs, const Settings& settings, bool localMode,
-                      CallerFacts* facts) {
+Caller findCallerRecord(FileSystem& fs, const Settings& settings, const Text& callerName,
+                        CallerFacts* facts) {
   Caller caller;
-  if (localMode) {
-    RecordFile users = openRecordFile(fs, settings.userDir + kUsersName, kUserRecordLength,
-                                      Location::openUsers, Location::readUsers);
-    caller.recordNumber = 1;
-    caller.security = readUserRecord(users.readRecord(1)).security;
-    users.close();
-    return caller;
-  }
-  const Text callerName = findCallerName(fs, settings, facts);
   RecordFile users = openRecordFile(fs, settings.userDir + kUsersName, kUserRecordLength,
                                     Location::openUsers, Location::readUsers);
   if (facts != nullptr) facts->userCount = users.countRecords();
@@ -59,6 +50,21 @@ Caller identifyCaller(FileSystem& fs, const Settings& settings, bool localMode,
   }
   users.close();
   return caller;
+}
+
+Caller identifyCaller(FileSystem& fs, const Settings& settings, bool localMode,
+                      CallerFacts* facts) {
+  if (localMode) {
+    RecordFile users = openRecordFile(fs, settings.userDir + kUsersName, kUserRecordLength,
+                                      Location::openUsers, Location::readUsers);
+    Caller caller;
+    caller.recordNumber = 1;
+    caller.security = readUserRecord(users.readRecord(1)).security;
+    users.close();
+    return caller;
+  }
+  const Text callerName = findCallerName(fs, settings, facts);
+  return findCallerRecord(fs, settings, callerName, facts);
 }
 
 }  // namespace kelvanir

@@ -32,6 +32,12 @@ struct CallerFacts {
 // in front of it; empty when no line holds it, and for a line that begins with "logged on".
 Text findCallerName(FileSystem& fs, const Settings& settings, CallerFacts* facts = nullptr);
 
+// The caller that `callerName` names: the first USERS.DAT record whose Name, else SecondName,
+// contains it; nobody for an empty name. USERS.DAT is opened (and created) either way.
+Caller findCallerRecord(FileSystem& fs, const Settings& settings, const Text& callerName,
+                        CallerFacts* facts);
+
+// In local mode record 1; else the record that the log's last logon names.
 Caller identifyCaller(FileSystem& fs, const Settings& settings, bool localMode,
                       CallerFacts* facts = nullptr);
 
