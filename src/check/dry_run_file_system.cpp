@@ -1,36 +1,9 @@
 // Reading through to the real file system, and keeping in memory what a run would write.
 #include "check/dry_run_file_system.h"
 
-#include <algorithm>
-#include <cstring>
+#include "check/memory_files.h"
 
 namespace kelvanir {
-namespace {
-
-// A file held in memory: reads see what was written to it, writes append.
-class MemoryFile final : public File {
- public:
-  explicit MemoryFile(std::shared_ptr<std::string> bytes) : bytes_(std::move(bytes)) {}
-
-  IoResult<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (offset >= bytes_->size()) return {0, ErrorKind::none};
-    const std::size_t count =
-        std::min<std::size_t>(out.size(), bytes_->size() - static_cast<std::size_t>(offset));
-    std::memcpy(out.data(), bytes_->data() + offset, count);
-    return {count, ErrorKind::none};
-  }
-  Failure write(std::span<const std::uint8_t> bytes) override {
-    bytes_->append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return ErrorKind::none;
-  }
-  IoResult<std::uint64_t> length() override { return {bytes_->size(), ErrorKind::none}; }
-  Failure close() override { return ErrorKind::none; }
-
- private:
-  std::shared_ptr<std::string> bytes_;
-};
-
-}  // namespace
 
 IoResult<std::unique_ptr<File>> DryRunFileSystem::record(Opening opening,
                                                          std::unique_ptr<File> file) {
@@ -88,6 +61,11 @@ std::optional<std::uint64_t> DryRunFileSystem::fileSize(std::string_view path) {
 Failure DryRunFileSystem::rename(std::string_view, std::string_view) { return ErrorKind::none; }
 
 Failure DryRunFileSystem::remove(std::string_view) { return ErrorKind::none; }
+
+const std::string* DryRunFileSystem::heldFile(std::string_view path) const {
+  const auto held = written_.find(path);
+  return held == written_.end() ? nullptr : held->second.get();
+}
 
 const DryRunFileSystem::Opening* DryRunFileSystem::firstOpening(std::string_view path) const {
   for (const Opening& opening : openings_) {

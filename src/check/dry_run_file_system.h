@@ -44,6 +44,9 @@ class DryRunFileSystem final : public FileSystem {
   const std::vector<Opening>& openings() const { return openings_; }
   // The first open of `path`, or null when the run never opened it.
   const Opening* firstOpening(std::string_view path) const;
+  // The bytes that a run would have written to `path` (the DOS path as the run gave it), or
+  // null when it wrote nothing there.
+  const std::string* heldFile(std::string_view path) const;
 
  private:
   IoResult<std::unique_ptr<File>> record(Opening opening, std::unique_ptr<File> file);

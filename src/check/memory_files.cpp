@@ -1,0 +1,63 @@
+// Reading, writing, renaming and removing files held in memory.
+#include "check/memory_files.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kelvanir {
+
+IoResult<std::size_t> MemoryFile::readAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+  if (offset >= bytes_->size()) return {0, ErrorKind::none};
+  const std::size_t count =
+      std::min<std::size_t>(out.size(), bytes_->size() - static_cast<std::size_t>(offset));
+  std::memcpy(out.data(), bytes_->data() + offset, count);
+  return {count, ErrorKind::none};
+}
+
+Failure MemoryFile::write(std::span<const std::uint8_t> bytes) {
+  bytes_->append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return ErrorKind::none;
+}
+
+IoResult<std::unique_ptr<File>> MemoryFileSystem::open(std::string_view path, OpenWay way) {
+  auto found = files_.find(path);
+  if (way == OpenWay::textOutput || (way == OpenWay::recordFile && found == files_.end())) {
+    found = files_.insert_or_assign(std::string(path), std::make_shared<std::string>()).first;
+  }
+  if (found == files_.end()) return {nullptr, ErrorKind::fileNotFound};
+  return {std::make_unique<MemoryFile>(found->second), ErrorKind::none};
+}
+
+std::optional<std::uint64_t> MemoryFileSystem::fileSize(std::string_view path) {
+  const auto found = files_.find(path);
+  if (found == files_.end()) return std::nullopt;
+  return found->second->size();
+}
+
+Failure MemoryFileSystem::rename(std::string_view from, std::string_view to) {
+  const auto source = files_.find(from);
+  if (source == files_.end()) return ErrorKind::fileNotFound;
+  if (files_.find(to) != files_.end()) return ErrorKind::pathFileAccessError;
+  std::shared_ptr<std::string> bytes = source->second;
+  files_.erase(source);
+  files_.emplace(std::string(to), std::move(bytes));
+  return ErrorKind::none;
+}
+
+Failure MemoryFileSystem::remove(std::string_view path) {
+  const auto found = files_.find(path);
+  if (found == files_.end()) return ErrorKind::fileNotFound;
+  files_.erase(found);
+  return ErrorKind::none;
+}
+
+void MemoryFileSystem::put(std::string_view path, std::string bytes) {
+  files_.insert_or_assign(std::string(path), std::make_shared<std::string>(std::move(bytes)));
+}
+
+const std::string* MemoryFileSystem::find(std::string_view path) const {
+  const auto found = files_.find(path);
+  return found == files_.end() ? nullptr : found->second.get();
+}
+
+}  // namespace kelvanir
