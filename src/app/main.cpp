@@ -31,7 +31,8 @@ int refuse(const std::string& mistake) {
 
 int runOrCheck(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  const kelvanir::CommandLine line = kelvanir::readCommandLine(arguments);
+  const kelvanir::CommandLine line =
+      kelvanir::readCommandLine(arguments, kelvanir::argumentsUseUtf8());
   if (line.option == kelvanir::ProgramOption::usageError) return refuse(line.mistake);
   if (line.option == kelvanir::ProgramOption::help) {
     kelvanir::writeOutputText(kelvanir::usageText());
@@ -45,9 +46,11 @@ int runOrCheck(int argc, char** argv) {
   if (const char* value = std::getenv("COMSPEC")) comspec = value;
   if (line.option == kelvanir::ProgramOption::check) {
     auto fs = kelvanir::makeSystemFileSystem();
-    const kelvanir::CheckResult check =
-        kelvanir::checkConfiguration(*fs, comspec, line.commandTail, kelvanir::outputUsesUtf8());
+    const kelvanir::CheckRequest request{line.commandTail, line.callerName, line.show,
+                                         kelvanir::outputUsesUtf8()};
+    const kelvanir::CheckResult check = kelvanir::checkConfiguration(*fs, comspec, request);
     kelvanir::writeOutputText(check.report);
+    kelvanir::writeOutputBytes(check.screen);
     return check.exitStatus;
   }
   return kelvanir::runOnSystem(line.commandTail, comspec);

@@ -1,9 +1,11 @@
 // Recognising the options and their texts.
 #include "app/options.h"
 
-#include <algorithm>
+#include <optional>
 
+#include "base/code_page.h"
 #include "base/text.h"
+#include "driver/program.h"
 
 #ifndef KELVANIR_VERSION
 #error "the build passes the project's version as KELVANIR_VERSION"
@@ -11,6 +13,8 @@
 
 namespace kelvanir {
 namespace {
+
+constexpr std::string_view kUserOption = "--user=";
 
 ProgramOption optionOf(std::string_view argument) {
   if (argument == "--help" || argument == "-h" || argument == "/?") return ProgramOption::help;
@@ -22,22 +26,50 @@ ProgramOption optionOf(std::string_view argument) {
 
 }  // namespace
 
-CommandLine readCommandLine(const std::vector<std::string>& arguments) {
+CommandLine readCommandLine(const std::vector<std::string>& arguments, bool utf8) {
   CommandLine line;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (i > 0) line.commandTail += ' ';
-    line.commandTail += argument;
-    const ProgramOption option = optionOf(argument);
-    if (option == ProgramOption::usageError && line.mistake.empty()) {
-      line.mistake = "kelvanir: unknown option " + argument;
+  bool checks = false;
+  std::size_t kept = 0;  // arguments in the tail
+  const auto mistake = [&line](std::string text) {
+    if (line.mistake.empty()) line.mistake = "kelvanir: " + std::move(text);
+  };
+  for (const std::string& argument : arguments) {
+    const std::string_view view = argument;
+    // The name is a value of its own, never part of the tail: a "/L" in it means nothing.
+    if (view.starts_with(kUserOption)) {
+      const std::string_view name = view.substr(kUserOption.size());
+      std::optional<std::string> bytes = utf8 ? codePage437FromUtf8(name) : std::string(name);
+      if (line.callerName) {
+        mistake(std::string(kUserOption) + " is given twice");
+      } else if (!bytes) {
+        mistake(argument + ": the name has a character that code page 437 does not have");
+      }
+      line.callerName = bytes ? std::move(*bytes) : std::string();
+      continue;
     }
+    if (kept++ > 0) line.commandTail += ' ';
+    line.commandTail += argument;
+    if (argument == "--show") {
+      line.show = true;
+      continue;
+    }
+    const ProgramOption option = optionOf(argument);
+    if (option == ProgramOption::usageError) mistake("unknown option " + argument);
+    checks = checks || option == ProgramOption::check;
     // The enumerators stand in order of precedence after `run`.
     if (line.option == ProgramOption::run ||
         (option != ProgramOption::run && option < line.option)) {
       line.option = option;
     }
   }
+  if (line.callerName && !checks)
+    mistake("--user= is only for the check: give --check or /CHECK too");
+  if (line.show && !checks) mistake("--show is only for the check: give --check or /CHECK too");
+  // A run is only ever made for the caller the log names, and /L names the first user.
+  if (line.callerName && hasLocalSwitch(line.commandTail)) {
+    mistake("--user= and /L both name the caller: give one of them");
+  }
+  if (!line.mistake.empty()) line.option = ProgramOption::usageError;
   return line;
 }
 
@@ -45,7 +77,7 @@ std::string versionText() { return std::string("Kelvanir ") + KELVANIR_VERSION +
 
 std::string usageText() {
   return "Usage: kelvanir [/L]\n"
-         "       kelvanir --check [/L]\n"
+         "       kelvanir --check [/L | --user=NAME] [--show]\n"
          "       kelvanir --help | --version\n"
          "\n"
          "Builds the display screen MSGALL.BBS that lists the message conferences the caller\n"
@@ -61,17 +93,25 @@ std::string usageText() {
          "  --check, /CHECK  read what a run reads and report what it would do, writing\n"
          "                   nothing; exit status 0: no problem, 1: warnings, 2: a run would\n"
          "                   end with a fatal error report\n"
+         "  --user=NAME      with the check only: take NAME as the caller, as if NAME had\n"
+         "                   logged on last, instead of reading CALLERS.LOG (not with /L)\n"
+         "  --show           with the check only: after the report, show the display screen\n"
+         "                   that a run would write, as the caller's terminal gets it\n"
          "  --help, -h, /?   show this text and end\n"
          "  --version        show the version and end\n"
          "\n"
-         "Any other argument that begins with -- is a mistake: it is named on standard\n"
-         "error, nothing is done, and the exit status is 64.\n"
+         "Any other argument that begins with --, and --user= or --show without the check,\n"
+         "is a mistake: it is named on standard error, nothing is done, and the exit\n"
+         "status is 64.\n"
          "\n"
          "Reads KELVAN.CFG in the current directory, and the host BBS files it names:\n"
          "USERS.DAT in UserDir, CALLERS.LOG in LogDir, MCONF.DAT, FAREA.DAT and USERS.SUP in\n"
          "DataDir (a missing USERS.DAT, MCONF.DAT, FAREA.DAT or USERS.SUP is created empty).\n"
          "Writes one list file per network, 1.DAT to 20.DAT, in the current directory, and\n"
          "MSGALL.BBS in ScreenDir.\n"
+         "\n"
+         "Why is Moderators hidden from MARY JONES, and what does she see?\n"
+         "  kelvanir --check --user=\"MARY JONES\" --show\n"
          "\n"
          "More: the README, and the manual page kelvanir(1).\n";
 }

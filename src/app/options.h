@@ -5,6 +5,7 @@
 // in a node's directory must not make a live run.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,14 +25,18 @@ constexpr int kUsageErrorStatus = 64;
 
 struct CommandLine {
   ProgramOption option = ProgramOption::run;
-  std::string commandTail;  // the arguments joined with single blanks
-  std::string mistake;      // for a usage error: one line naming the argument, without line end
+  std::string commandTail;  // the arguments but "--user=" joined with single blanks
+  // "--user=NAME", with the check only: the caller's name, in code page 437.
+  std::optional<std::string> callerName;
+  bool show = false;    // "--show", with the check only: the display screen after the report
+  std::string mistake;  // for a usage error: one line naming the argument, without line end
 };
 
 // What `arguments` (without the program's name) ask for. A mistake wins over everything,
 // then usage over the version and the version over the check, since neither of those does
-// anything.
-CommandLine readCommandLine(const std::vector<std::string>& arguments);
+// anything. `utf8`: the arguments are UTF-8 text, so a "--user=" name is turned into code
+// page 437; otherwise its bytes are taken as they are.
+CommandLine readCommandLine(const std::vector<std::string>& arguments, bool utf8);
 
 // "Kelvanir 3.0.0" and a line end.
 std::string versionText();

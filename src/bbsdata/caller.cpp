@@ -33,7 +33,10 @@ Caller findCallerRecord(FileSystem& fs, const Settings& settings, const Text& ca
   Caller caller;
   RecordFile users = openRecordFile(fs, settings.userDir + kUsersName, kUserRecordLength,
                                     Location::openUsers, Location::readUsers);
-  if (facts != nullptr) facts->userCount = users.countRecords();
+  if (facts != nullptr) {
+    facts->callerName = callerName;
+    facts->userCount = users.countRecords();
+  }
   // An empty name is contained in every user name; it identifies nobody, or an unknown caller
   // would be shown the first user's (the sysop's) list.
   const std::int64_t userCount = callerName.empty() ? 0 : users.countRecords();

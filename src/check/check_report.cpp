@@ -116,6 +116,9 @@ class CheckReport {
 
   std::string notOpenedReason(std::string_view name) const {
     if (name == kCallerLogName && observer().localMode) return "not read in local mode (/L)";
+    if (name == kCallerLogName && observer().givenCallerName) {
+      return "not read: the caller's name is given by --user=";
+    }
     if (name == kSupplementName && observer().entryCount) {
       return "not read: no conference the caller may see by level asks for the access flag";
     }
@@ -258,21 +261,31 @@ class CheckReport {
                    ", level " + decimalText(caller.security));
       return;
     }
-    if (facts.logLineNumber == 0) {
-      report_.line("  no line of CALLERS.LOG holds \"logged on\": nobody is identified");
-      report_.warn("CALLERS.LOG names no caller: a run lists only what needs no caller");
-      return;
+    const bool given = observer().givenCallerName.has_value();
+    if (given) {
+      if (facts.callerName.empty()) {
+        report_.line("  the name given by --user= is empty: nobody is identified");
+        return;
+      }
+      report_.line("  name " + report_.quoted(facts.callerName) +
+                   ", given by --user= (CALLERS.LOG is not read)");
+    } else {
+      if (facts.logLineNumber == 0) {
+        report_.line("  no line of CALLERS.LOG holds \"logged on\": nobody is identified");
+        report_.warn("CALLERS.LOG names no caller: a run lists only what needs no caller");
+        return;
+      }
+      report_.line("  CALLERS.LOG line " + decimalText(facts.logLineNumber) +
+                   " is the last that holds \"logged on\": " + report_.quoted(facts.logLine));
+      if (facts.callerName.empty()) {
+        report_.line("  the name before \"logged on\" is empty: nobody is identified");
+        report_.warn(
+            "the last logon line of CALLERS.LOG gives an empty name: nobody is "
+            "identified");
+        return;
+      }
+      report_.line("  name " + report_.quoted(facts.callerName));
     }
-    report_.line("  CALLERS.LOG line " + decimalText(facts.logLineNumber) +
-                 " is the last that holds \"logged on\": " + report_.quoted(facts.logLine));
-    if (facts.callerName.empty()) {
-      report_.line("  the name before \"logged on\" is empty: nobody is identified");
-      report_.warn(
-          "the last logon line of CALLERS.LOG gives an empty name: nobody is "
-          "identified");
-      return;
-    }
-    report_.line("  name " + report_.quoted(facts.callerName));
     if (caller.recordNumber > 0) {
       callerName_ = facts.callerName;
       report_.line("  USERS.DAT record " + decimalText(caller.recordNumber) + " of " +
@@ -289,7 +302,8 @@ class CheckReport {
       const std::string line = "  record " + decimalText(hint->first) + " (" +
                                report_.quoted(hint->second) +
                                ") holds it without regard to case; the name must be written "
-                               "in the same case in CALLERS.LOG and USERS.DAT";
+                               "in the same case in " +
+                               (given ? "--user=" : "CALLERS.LOG") + " and USERS.DAT";
       report_.line(line);
       warning += "; record " + decimalText(hint->first) + " holds it in other letter case";
     }

@@ -12,6 +12,8 @@ namespace kelvanir {
 struct CheckResult {
   std::string report;  // lines ended with LF
   int exitStatus = 0;  // 0: no problem, 1: warnings, 2: a run would end with a fatal report
+  // With --show, the display screen as it is shown after the report, written as it stands.
+  std::string screen;
 };
 
 // The report on `run`, which has run; `tallies` counted its scan. `utf8`: names in code page

@@ -3,15 +3,23 @@
 
 #include "check/conference_tallies.h"
 #include "check/dry_run.h"
+#include "check/screen_view.h"
 
 namespace kelvanir {
 
 CheckResult checkConfiguration(FileSystem& fs, const std::optional<std::string>& comspec,
-                               std::string_view commandTail, bool utf8) {
+                               const CheckRequest& request) {
   DryRun run(fs, comspec);
   ConferenceTallies tallies;
-  run.run(commandTail, [&tallies](const ConferenceSeen& seen) { tallies.add(seen); });
-  return writeCheckReport(run, tallies, utf8);
+  run.run(request.commandTail, request.callerName,
+          [&tallies](const ConferenceSeen& seen) { tallies.add(seen); });
+  CheckResult result = writeCheckReport(run, tallies, request.utf8);
+  if (request.show) {
+    ShownScreen shown = showScreen(run, request.utf8);
+    result.report += shown.heading;
+    result.screen = std::move(shown.bytes);
+  }
+  return result;
 }
 
 }  // namespace kelvanir

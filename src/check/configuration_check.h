@@ -8,14 +8,23 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "check/check_report.h"
 #include "io/file_system.h"
 
 namespace kelvanir {
 
-// Checks the board that a run with `commandTail` in the current directory would see. `fs` is
-// the real file system; it is only read. `utf8`: names in code page 437 are shown as UTF-8.
+// What the check is asked.
+struct CheckRequest {
+  std::string commandTail;         // of the run that is checked
+  std::optional<Text> callerName;  // "--user=": the caller's name, instead of the log's
+  bool show = false;               // "--show": the display screen after the report
+  bool utf8 = false;               // code page 437 bytes are shown as UTF-8
+};
+
+// Checks the board that a run in the current directory would see. `fs` is the real file
+// system; it is only read.
 CheckResult checkConfiguration(FileSystem& fs, const std::optional<std::string>& comspec,
-                               std::string_view commandTail, bool utf8);
+                               const CheckRequest& request);
 
 }  // namespace kelvanir

@@ -16,9 +16,11 @@ void DryRunCommands::run(std::string_view) {
 DryRun::DryRun(FileSystem& fs, const std::optional<std::string>& comspec)
     : files_(fs), choice_(chooseInterpreter(fs, comspec)), commands_(choice_) {}
 
-void DryRun::run(std::string_view commandTail, SelectionObserver conferences) {
+void DryRun::run(std::string_view commandTail, const std::optional<Text>& callerName,
+                 SelectionObserver conferences) {
   SilentConsole console([this](std::string_view bytes) { fatalReport_ += bytes; },
                         [](std::string_view) {});
+  observer_.givenCallerName = callerName;
   observer_.conferences = std::move(conferences);
   Platform platform{files_, console, commands_};
   runToEnd(platform, commandTail, &observer_);

@@ -32,8 +32,10 @@ class DryRun {
   DryRun(FileSystem& fs, const std::optional<std::string>& comspec);
 
   // Runs the phases once, as a run with `commandTail` would; `conferences` learns what became
-  // of every conference of the scan.
-  void run(std::string_view commandTail, SelectionObserver conferences);
+  // of every conference of the scan. A `callerName` is searched for in USERS.DAT in place of
+  // the name of the log's last logon.
+  void run(std::string_view commandTail, const std::optional<Text>& callerName,
+           SelectionObserver conferences);
 
   // The files as the run left them: what it opened, and what it would have written.
   DryRunFileSystem& files() { return files_; }

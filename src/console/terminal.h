@@ -51,8 +51,16 @@ void writeErrorLine(std::string_view message);
 // LF ends a line in the platform's way.
 void writeOutputText(std::string_view text);
 
+// Writes `bytes` to standard output exactly as they are (the display screen that the check
+// shows), with no change of line ends on any platform.
+void writeOutputBytes(std::string_view bytes);
+
 // True when the text of the options is shown as UTF-8: on POSIX when the locale uses UTF-8, on
 // Windows when the console's output code page is UTF-8.
 bool outputUsesUtf8();
+
+// True when the command line's arguments are UTF-8 text: on POSIX when the locale uses UTF-8,
+// on Windows when the process's ANSI code page, in which it receives them, is UTF-8.
+bool argumentsUseUtf8();
 
 }  // namespace kelvanir

@@ -243,6 +243,10 @@ void writeErrorLine(std::string_view message) {
 
 void writeOutputText(std::string_view text) { writeAll(STDOUT_FILENO, text); }
 
+void writeOutputBytes(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
+
 bool outputUsesUtf8() { return localeUsesUtf8(); }
+
+bool argumentsUseUtf8() { return localeUsesUtf8(); }
 
 }  // namespace kelvanir

@@ -357,6 +357,12 @@ void writeOutputText(std::string_view text) {
   writeAll(::GetStdHandle(STD_OUTPUT_HANDLE), lines);
 }
 
+void writeOutputBytes(std::string_view bytes) {
+  writeAll(::GetStdHandle(STD_OUTPUT_HANDLE), bytes);
+}
+
 bool outputUsesUtf8() { return ::GetConsoleOutputCP() == CP_UTF8; }
+
+bool argumentsUseUtf8() { return ::GetACP() == CP_UTF8; }
 
 }  // namespace kelvanir

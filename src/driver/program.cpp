@@ -50,10 +50,13 @@ void runProgram(Platform& platform, std::string_view commandTail, RunObserver* o
       loadConfiguration(fs, observer != nullptr ? &seen.configurationFacts : nullptr);
   if (observer != nullptr) seen.configuration = configuration;
   protectHostFiles(fs, configuration.settings);
-  const bool localMode = hasLocalSwitch(commandTail);
+  const bool localMode = !seen.givenCallerName && hasLocalSwitch(commandTail);
   seen.localMode = localMode;
-  const Caller caller = identifyCaller(fs, configuration.settings, localMode,
-                                       observer != nullptr ? &seen.callerFacts : nullptr);
+  CallerFacts* callerFacts = observer != nullptr ? &seen.callerFacts : nullptr;
+  const Caller caller =
+      seen.givenCallerName
+          ? findCallerRecord(fs, configuration.settings, *seen.givenCallerName, callerFacts)
+          : identifyCaller(fs, configuration.settings, localMode, callerFacts);
   seen.caller = caller;
   const std::vector<std::int64_t> entryCount = selectConferences(
       fs, configuration, caller, [&console](int step) { markStep(console, step); },

@@ -29,6 +29,9 @@ bool hasLocalSwitch(std::string_view commandTail);
 // What the configuration check learns from the phases of a run; each item is filled in when
 // its phase has run. A run passes none.
 struct RunObserver {
+  // Set by the check before the phases run, for a caller it is asked about: this name is
+  // searched for in USERS.DAT as the log's would be, and CALLERS.LOG is not read.
+  std::optional<Text> givenCallerName;
   ConfigurationFacts configurationFacts;
   std::optional<Configuration> configuration;
   bool localMode = false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "support/run_program.h"
 #include "support/snapshot.h"
 #include "support/temp_dir.h"
@@ -53,7 +55,7 @@ TEST(OptionsTest, OnlyWholeArgumentsAreOptions) {
       {{"--check", "/?", "--version"}, ProgramOption::help},
   };
   for (const auto& row : rows) {
-    const CommandLine line = readCommandLine(row.arguments);
+    const CommandLine line = readCommandLine(row.arguments, false);
     SCOPED_TRACE(line.commandTail);
     EXPECT_EQ(line.option, row.option);
   }
@@ -73,7 +75,162 @@ TEST(OptionsTest, TheTailIsEveryArgumentAndAMistakeIsNamed) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.commandTail);
-    const CommandLine line = readCommandLine(row.arguments);
+    const CommandLine line = readCommandLine(row.arguments, false);
+    EXPECT_EQ(line.commandTail, row.commandTail);
+    EXPECT_EQ(line.mistake, row.mistake);
+  }
+}
+
+TEST(OptionsTest, TheCheckForAUserAndTheScreen) {
+  const struct {
+    std::vector<std::string> arguments;
+    bool utf8;
+    ProgramOption option;
+    std::optional<std::string> callerName;
+    bool show;
+    std::string commandTail;
+    std::string mistake;
+  } rows[] = {
+      {{"--check", "--user=JOHN SMITH"},
+       false,
+       ProgramOption::check,
+       "JOHN SMITH",
+       false,
+       "--check",
+       ""},
+      {{"/check", "--show", "--user=MARY JONES"},
+       false,
+       ProgramOption::check,
+       "MARY JONES",
+       true,
+       "/check --show",
+       ""},
+      {{"--show", "--check", "/L"},
+       false,
+       ProgramOption::check,
+       std::nullopt,
+       true,
+       "--show --check /L",
+       ""},
+      // An empty name is a name: nobody is identified.
+      {{"--user=", "--check"}, false, ProgramOption::check, "", false, "--check", ""},
+      // The name is no part of the tail, so its "/L" means nothing.
+      {{"--check", "--user=/LARRY"}, false, ProgramOption::check, "/LARRY", false, "--check", ""},
+      {{"--check", "--user=J\xC3\x9CRGEN"},
+       true,
+       ProgramOption::check,
+       "J\x9ARGEN",
+       false,
+       "--check",
+       ""},
+      {{"--check", "--user=J\xC3\x9CRGEN"},
+       false,
+       ProgramOption::check,
+       "J\xC3\x9CRGEN",
+       false,
+       "--check",
+       ""},
+      {{"--check", "--user=J\x9ARGEN"},
+       false,
+       ProgramOption::check,
+       "J\x9ARGEN",
+       false,
+       "--check",
+       ""},
+      {{"--help", "--check", "--user=X"},
+       false,
+       ProgramOption::help,
+       "X",
+       false,
+       "--help --check",
+       ""},
+      {{"--check", "--user=J\x9ARGEN"},
+       true,
+       ProgramOption::usageError,
+       "",
+       false,
+       "--check",
+       "kelvanir: --user=J\x9ARGEN: the name has a character that code page 437 does not have"},
+      {{"--check", "--user=5 \xE2\x82\xAC"},
+       true,
+       ProgramOption::usageError,
+       "",
+       false,
+       "--check",
+       "kelvanir: --user=5 \xE2\x82\xAC: the name has a character that code page 437 does not "
+       "have"},
+      {{"--user=JOHN SMITH"},
+       false,
+       ProgramOption::usageError,
+       "JOHN SMITH",
+       false,
+       "",
+       "kelvanir: --user= is only for the check: give --check or /CHECK too"},
+      {{"--show"},
+       false,
+       ProgramOption::usageError,
+       std::nullopt,
+       true,
+       "--show",
+       "kelvanir: --show is only for the check: give --check or /CHECK too"},
+      {{"--show", "/L", "--version"},
+       false,
+       ProgramOption::usageError,
+       std::nullopt,
+       true,
+       "--show /L --version",
+       "kelvanir: --show is only for the check: give --check or /CHECK too"},
+      {{"--check", "--user=X", "/L"},
+       false,
+       ProgramOption::usageError,
+       "X",
+       false,
+       "--check /L",
+       "kelvanir: --user= and /L both name the caller: give one of them"},
+      {{"/local", "--user=X", "/CHECK"},
+       false,
+       ProgramOption::usageError,
+       "X",
+       false,
+       "/local /CHECK",
+       "kelvanir: --user= and /L both name the caller: give one of them"},
+      {{"--check", "--user=A", "--user=B"},
+       false,
+       ProgramOption::usageError,
+       "A",
+       false,
+       "--check",
+       "kelvanir: --user= is given twice"},
+      {{"--check", "--user"},
+       false,
+       ProgramOption::usageError,
+       std::nullopt,
+       false,
+       "--check --user",
+       "kelvanir: unknown option --user"},
+      {{"--check", "--USER=X"},
+       false,
+       ProgramOption::usageError,
+       std::nullopt,
+       false,
+       "--check --USER=X",
+       "kelvanir: unknown option --USER=X"},
+      {{"--check", "--show=1"},
+       false,
+       ProgramOption::usageError,
+       std::nullopt,
+       false,
+       "--check --show=1",
+       "kelvanir: unknown option --show=1"},
+  };
+  for (const auto& row : rows) {
+    const CommandLine line = readCommandLine(row.arguments, row.utf8);
+    SCOPED_TRACE(line.commandTail);
+    EXPECT_EQ(line.option, row.option);
+    if (row.option != ProgramOption::usageError) {
+      EXPECT_EQ(line.callerName, row.callerName);
+    }
+    EXPECT_EQ(line.show, row.show);
     EXPECT_EQ(line.commandTail, row.commandTail);
     EXPECT_EQ(line.mistake, row.mistake);
   }
@@ -101,8 +258,8 @@ TEST(OptionsTest, UsageAndVersionChangeNothing) {
     EXPECT_EQ(testing::snapshot(board.dir.path()), before);
   }
   EXPECT_EQ(usage.rfind("Usage: kelvanir [/L]", 0), 0u);
-  for (const char* mention :
-       {"--check", "/CHECK", "--version", "KELVAN.CFG", "MSGALL.BBS", "README", "kelvanir(1)"}) {
+  for (const char* mention : {"--check", "/CHECK", "--user=NAME", "--show", "--version",
+                              "KELVAN.CFG", "MSGALL.BBS", "README", "kelvanir(1)"}) {
     EXPECT_NE(usage.find(mention), std::string::npos) << mention;
   }
 
@@ -161,6 +318,45 @@ TEST(OptionsTest, MistypedOptionsTouchNothing) {
     EXPECT_EQ(run.standardOutput, "");
     EXPECT_EQ(run.standardError,
               std::string("kelvanir: unknown option ") + row.named + kLineEnd + usage);
+    EXPECT_EQ(testing::snapshot(board.dir.path()), before);
+  }
+}
+
+// No run is made for anyone but the caller the log names: the options of the check are
+// refused without it, and the name with /L.
+TEST(OptionsTest, TheCheckOnlyOptionsTouchNothingElsewhere) {
+  SampleBoard board;
+  const testing::Snapshot before = testing::snapshot(board.dir.path());
+  const std::string usage = testing::runProgramIn(board.dir.path(), {"--help"}).standardOutput;
+  ASSERT_EQ(usage.rfind("Usage: kelvanir", 0), 0u) << usage;
+  const struct {
+    std::vector<std::string> arguments;
+    std::map<std::string, std::string> environment;
+    const char* line;
+  } rows[] = {
+      {{"--user=JOHN SMITH"},
+       {},
+       "kelvanir: --user= is only for the check: give --check or /CHECK too"},
+      {{"--show"}, {}, "kelvanir: --show is only for the check: give --check or /CHECK too"},
+      {{"/L", "--show"}, {}, "kelvanir: --show is only for the check: give --check or /CHECK too"},
+      {{"--check", "--user=JOHN SMITH", "/L"},
+       {},
+       "kelvanir: --user= and /L both name the caller: give one of them"},
+      {{"--show", "/CHECK", "--user=A", "--user=B"}, {}, "kelvanir: --user= is given twice"},
+#ifndef _WIN32
+      {{"--check", "--user=5 \xE2\x82\xAC"},
+       {{"LC_ALL", "C.UTF-8"}},
+       "kelvanir: --user=5 \xE2\x82\xAC: the name has a character that code page 437 does not "
+       "have"},
+#endif
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.line);
+    const testing::ProgramRun run =
+        testing::runProgramIn(board.dir.path(), row.arguments, row.environment);
+    EXPECT_EQ(run.exitStatus, 64);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_EQ(run.standardError, row.line + std::string(kLineEnd) + usage);
     EXPECT_EQ(testing::snapshot(board.dir.path()), before);
   }
 }

@@ -1,0 +1,194 @@
+// The check for a caller named on the command line (--user=), end to end on the sample board:
+// what each of its users may see, worked out by hand from examples/make-board.py, and nothing
+// written. The board's users: 1 SYSOP (level 110), 2 JOHN SMITH (10), 3 MARY JONES, second
+// name "Mary J" (20), 4 GUEST (5). Conferences 3 to 7 of EchoNet need level 10, 6 and 7 ask
+// for the flag, which USERS.SUP denies JOHN SMITH for both and MARY JONES for 6; "Sysops
+// Only" needs 100.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/run_program.h"
+#include "support/snapshot.h"
+#include "support/temp_dir.h"
+
+namespace kelvanir::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = KELVANIR_SOURCE_DIR;
+
+const char* const kLocalTwo =
+    "  1 Key \"Local\": 3 conferences in MCONF.DAT, 2 the caller sees, 1 hidden by level, 0 "
+    "hidden by flag; 1 page in 1.DAT\n"
+    "      hidden by level: 0002 \"Sysops Only\" (level 100)\n";
+const char* const kStarNet =
+    "  3 Key \"StarNet\": 3 conferences in MCONF.DAT, 3 the caller sees, 0 hidden by level, 0 "
+    "hidden by flag; 1 page in 3.DAT\n";
+const char* const kEchoNetByLevel =
+    "  2 Key \"EchoNet\": 5 conferences in MCONF.DAT, 0 the caller sees, 5 hidden by level, 0 "
+    "hidden by flag; 1 page in 2.DAT\n"
+    "      hidden by level: 0003 \"Chatter\" (level 10)\n"
+    "      hidden by level: 0004 \"Programming\" (level 10)\n"
+    "      hidden by level: 0005 \"Trading Post\" (level 10)\n"
+    "      hidden by level: 0006 \"Moderators\" (level 10)\n"
+    "      hidden by level: 0007 \"Beta Testers\" (level 10)\n";
+const char* const kMary =
+    "  1 Key \"Local\": 3 conferences in MCONF.DAT, 2 the caller sees, 1 hidden by level, 0 "
+    "hidden by flag; 1 page in 1.DAT\n"
+    "      hidden by level: 0002 \"Sysops Only\" (level 100)\n"
+    "  2 Key \"EchoNet\": 5 conferences in MCONF.DAT, 4 the caller sees, 0 hidden by level, 1 "
+    "hidden by flag; 1 page in 2.DAT\n"
+    "      hidden by flag: 0006 \"Moderators\"\n"
+    "  3 Key \"StarNet\": 3 conferences in MCONF.DAT, 3 the caller sees, 0 hidden by level, 0 "
+    "hidden by flag; 1 page in 3.DAT\n";
+
+TEST(NamedCallerTest, EachUserOfTheSampleBoard) {
+  const struct {
+    const char* name;
+    int exitStatus;
+    std::string caller;    // the lines of the Caller section
+    std::string networks;  // the lines of the Networks section
+    std::string lastLine;
+  } rows[] = {
+      {"SYSOP", 0, "  USERS.DAT record 1 of 4 holds it in its Name field; level 110\n",
+       "  1 Key \"Local\": 3 conferences in MCONF.DAT, 3 the caller sees, 0 hidden by level, 0 "
+       "hidden by flag; 1 page in 1.DAT\n"
+       "  2 Key \"EchoNet\": 5 conferences in MCONF.DAT, 5 the caller sees, 0 hidden by level, 0 "
+       "hidden by flag; 1 page in 2.DAT\n" +
+           std::string(kStarNet),
+       "A run writes 3 list files and a display screen of 3 pages for SYSOP."},
+      {"JOHN SMITH", 0, "  USERS.DAT record 2 of 4 holds it in its Name field; level 10\n",
+       std::string(kLocalTwo) +
+           "  2 Key \"EchoNet\": 5 conferences in MCONF.DAT, 3 the caller sees, 0 hidden by "
+           "level, 2 hidden by flag; 1 page in 2.DAT\n"
+           "      hidden by flag: 0006 \"Moderators\"\n"
+           "      hidden by flag: 0007 \"Beta Testers\"\n" +
+           kStarNet,
+       "A run writes 3 list files and a display screen of 3 pages for JOHN SMITH."},
+      {"MARY JONES", 0, "  USERS.DAT record 3 of 4 holds it in its Name field; level 20\n", kMary,
+       "A run writes 3 list files and a display screen of 3 pages for MARY JONES."},
+      {"Mary J", 0, "  USERS.DAT record 3 of 4 holds it in its SecondName field; level 20\n", kMary,
+       "A run writes 3 list files and a display screen of 3 pages for Mary J."},
+      {"GUEST", 0, "  USERS.DAT record 4 of 4 holds it in its Name field; level 5\n",
+       std::string(kLocalTwo) + kEchoNetByLevel + kStarNet,
+       "A run writes 3 list files and a display screen of 3 pages for GUEST."},
+      // A name is found where a record's name contains it, the first such record.
+      {"SMITH", 0, "  USERS.DAT record 2 of 4 holds it in its Name field; level 10\n",
+       std::string(kLocalTwo) +
+           "  2 Key \"EchoNet\": 5 conferences in MCONF.DAT, 3 the caller sees, 0 hidden by "
+           "level, 2 hidden by flag; 1 page in 2.DAT\n"
+           "      hidden by flag: 0006 \"Moderators\"\n"
+           "      hidden by flag: 0007 \"Beta Testers\"\n" +
+           kStarNet,
+       "A run writes 3 list files and a display screen of 3 pages for SMITH."},
+      {"S", 0, "  USERS.DAT record 1 of 4 holds it in its Name field; level 110\n",
+       "  1 Key \"Local\": 3 conferences in MCONF.DAT, 3 the caller sees, 0 hidden by level, 0 "
+       "hidden by flag; 1 page in 1.DAT\n"
+       "  2 Key \"EchoNet\": 5 conferences in MCONF.DAT, 5 the caller sees, 0 hidden by level, 0 "
+       "hidden by flag; 1 page in 2.DAT\n" +
+           std::string(kStarNet),
+       "A run writes 3 list files and a display screen of 3 pages for S."},
+      // Letter case counts; nobody is identified and sees what level 0 may see.
+      {"john smith", 1,
+       "  no record of USERS.DAT (4 records) contains it: nobody is identified\n"
+       "  record 2 (\"JOHN SMITH\") holds it without regard to case; the name must be written "
+       "in the same case in --user= and USERS.DAT\n",
+       std::string(kLocalTwo) + kEchoNetByLevel + kStarNet,
+       "A run writes 3 list files and a display screen of 3 pages for nobody (no caller is "
+       "identified)."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    copyTree(kSource / "examples" / "board", dir.path());
+    const Snapshot before = snapshot(dir.path());
+    ProgramRun run = runProgramIn(dir.path(), {"--check", std::string("--user=") + row.name});
+    Bytes& report = run.standardOutput;
+    report.erase(std::remove(report.begin(), report.end(), '\r'), report.end());
+    EXPECT_EQ(run.exitStatus, row.exitStatus);
+    EXPECT_EQ(run.standardError, "");
+    EXPECT_EQ(snapshot(dir.path()), before);
+    const std::size_t from = report.find("\nCaller\n");
+    const std::size_t to = report.find("\nConferences that no network takes");
+    ASSERT_NE(from, std::string::npos) << report;
+    ASSERT_NE(to, std::string::npos) << report;
+    EXPECT_EQ(report.substr(from, to - from),
+              "\nCaller\n  name \"" + std::string(row.name) +
+                  "\", given by --user= (CALLERS.LOG is not read)\n" + row.caller + "\nNetworks\n" +
+                  row.networks)
+        << report;
+    EXPECT_NE(report.find("\n    CALLERS.LOG: not read: the caller's name is given by --user=\n"),
+              std::string::npos)
+        << report;
+    EXPECT_TRUE(report.ends_with("\n" + row.lastLine + "\n")) << report;
+  }
+}
+
+// An empty name identifies nobody, as a log whose last logon gives an empty name; the check
+// answers the question it was asked and warns of nothing.
+TEST(NamedCallerTest, AnEmptyNameIdentifiesNobody) {
+  TempDir dir;
+  copyTree(kSource / "examples" / "board", dir.path());
+  const Snapshot before = snapshot(dir.path());
+  ProgramRun run = runProgramIn(dir.path(), {"--user=", "/CHECK"});
+  Bytes& report = run.standardOutput;
+  report.erase(std::remove(report.begin(), report.end(), '\r'), report.end());
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(snapshot(dir.path()), before);
+  const std::size_t from = report.find("\nCaller\n");
+  const std::size_t to = report.find("\nConferences that no network takes");
+  ASSERT_NE(to, std::string::npos) << report;
+  EXPECT_EQ(report.substr(from, to - from),
+            "\nCaller\n  the name given by --user= is empty: nobody is identified\n\nNetworks\n" +
+                std::string(kLocalTwo) + kEchoNetByLevel + kStarNet)
+      << report;
+  EXPECT_TRUE(
+      report.ends_with("\nA run writes 3 list files and a display screen of 3 pages for "
+                       "nobody (no caller is identified).\n"))
+      << report;
+}
+
+#ifndef _WIN32
+// The name is searched for in code page 437: typed in UTF-8 where the locale uses it, taken
+// byte for byte elsewhere.
+TEST(NamedCallerTest, TheNameInTheLocalesCharacters) {
+  const struct {
+    const char* name;
+    std::map<std::string, std::string> environment;
+    std::string caller;
+  } rows[] = {
+      {"J\xC3\x9CRGEN",
+       {{"LC_ALL", "C.UTF-8"}},
+       "  name \"J\xC3\x9CRGEN\", given by --user= (CALLERS.LOG is not read)\n"
+       "  USERS.DAT record 4 of 4 holds it in its Name field; level 5\n"},
+      {"J\x9ARGEN",
+       {},
+       "  name \"J\x9ARGEN\", given by --user= (CALLERS.LOG is not read)\n"
+       "  USERS.DAT record 4 of 4 holds it in its Name field; level 5\n"},
+      {"J\xC3\x9CRGEN",
+       {},
+       "  name \"J\xC3\x9CRGEN\", given by --user= (CALLERS.LOG is not read)\n"
+       "  no record of USERS.DAT (4 records) contains it: nobody is identified\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.caller);
+    TempDir dir;
+    copyTree(kSource / "examples" / "board", dir.path());
+    // GUEST, record 4, becomes "J\x9ARGEN" (U with diaeresis is byte 154).
+    Bytes users = readFile(dir.path() / "BBS/USERS.DAT");
+    users.replace(3 * 256, 6, "J\x9ARGEN");
+    writeFile(dir.path() / "BBS/USERS.DAT", users);
+    const Snapshot before = snapshot(dir.path());
+    const ProgramRun run =
+        runProgramIn(dir.path(), {"--check", std::string("--user=") + row.name}, row.environment);
+    EXPECT_EQ(snapshot(dir.path()), before);
+    EXPECT_NE(run.standardOutput.find("\nCaller\n" + row.caller + "\n"), std::string::npos)
+        << run.standardOutput;
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace kelvanir::testing
