@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds Kelvanir and runs it on a copy of the sample board in examples/board, then shows the
-# display screen it wrote. MSGALL.BBS itself stays byte-exact (code page 437); only the copy
-# shown here is converted for a UTF-8 terminal.
+# display screen it wrote, and the check for another user with the screen he would get.
+# MSGALL.BBS itself stays byte-exact (code page 437); only the copy shown here is converted for
+# a UTF-8 terminal.
 set -eu
 cd "$(dirname "$0")"
 
@@ -26,3 +27,13 @@ echo
 echo "---- list files: $(ls ./*.DAT | tr '\n' ' ')"
 echo "---- BBS/MSGALL.BBS ($(wc -c < BBS/MSGALL.BBS) bytes), shown from code page 437:"
 iconv -f CP437 -t UTF-8 BBS/MSGALL.BBS | tr -d '\r'
+
+# The check for another user of the board, as if he had logged on last, and the screen he would
+# get; it writes nothing. Like the copy above, the screen is shown for a UTF-8 terminal.
+echo
+echo "---- kelvanir --check --user=\"JOHN SMITH\" --show:"
+utf8=
+case "$(locale charmap 2>/dev/null)" in UTF-8 | utf8) ;; *) utf8=C.UTF-8 ;; esac
+status=0
+env -u COMSPEC ${utf8:+LC_ALL=$utf8} ../kelvanir --check --user="JOHN SMITH" --show || status=$?
+echo "---- exit status of the check: $status"
