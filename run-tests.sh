@@ -23,17 +23,31 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build
-cmake --build build -j"$jobs"
-# Every test runs once: an intermittent failure is a fault to find, never retried away.
-ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
+# Each stage's wall time is printed when it ends, and all of them at the end.
+times=()
+timed() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  times+=("$name: $((SECONDS - start)) s")
+  echo "== $name took $((SECONDS - start)) s"
+}
+native() {
+  cmake -S . -B build
+  cmake --build build -j"$jobs"
+  # Every test runs once: an intermittent failure is a fault to find, never retried away.
+  ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
+}
+timed "native build and suite" native
 
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of
 # every fuzz harness.
-.ci/sanitize
+timed "sanitizers and fuzzing" .ci/sanitize
 
 # The Windows build: cross-compiled with mingw-w64, its suite run under Wine.
-.ci/windows
+timed "Windows under Wine" .ci/windows
 
 # The Debian package and the Windows archive, built from a clean tree, installed and run.
-.ci/package
+timed "packages" .ci/package
+
+printf '== %s\n' "${times[@]}"
