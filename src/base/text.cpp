@@ -4,13 +4,17 @@
 #include <algorithm>
 
 #include "base/fast_search.h"
+#include "base/numbers.h"
 #include "base/run_error.h"
 
 namespace kelvanir {
 namespace {
 
 void requireCount(std::int64_t n, Location at) {
-  if (n < 0) throw RunError(ErrorKind::illegalFunctionCall, at);
+  if (n < 0) {
+    throw RunError(ErrorKind::illegalFunctionCall, at,
+                   ErrorCause{"a part of a text was asked for with a length below 0"});
+  }
 }
 
 std::size_t clampCount(std::string_view text, std::int64_t n) {
@@ -20,9 +24,12 @@ std::size_t clampCount(std::string_view text, std::int64_t n) {
 
 }  // namespace
 
-void checkTextLength(std::string_view text, Location at) {
+void checkTextLength(std::string_view text, Location at, std::string_view what) {
   if (static_cast<std::int64_t>(text.size()) > kMaxTextLength) {
-    throw RunError(ErrorKind::illegalFunctionCall, at);
+    throw RunError(
+        ErrorKind::illegalFunctionCall, at,
+        ErrorCause{what, " would be ", decimalText(static_cast<std::int64_t>(text.size())),
+                   " bytes long, more than 32,767"});
   }
 }
 
@@ -41,7 +48,11 @@ Text blanks(std::int64_t n, Location at) { return repeatByte(n, ' ', at); }
 
 Text repeatByte(std::int64_t n, std::uint8_t byte, Location at) {
   requireCount(n, at);
-  if (n > kMaxTextLength) throw RunError(ErrorKind::illegalFunctionCall, at);
+  if (n > kMaxTextLength) {
+    throw RunError(
+        ErrorKind::illegalFunctionCall, at,
+        ErrorCause{"a text of ", decimalText(n), " bytes was asked for, more than 32,767"});
+  }
   return Text(static_cast<std::size_t>(n), static_cast<char>(byte));
 }
 

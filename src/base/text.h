@@ -16,8 +16,8 @@ using Text = std::string;
 constexpr std::int64_t kMaxTextLength = 32767;
 
 // Raises "Illegal function call" at `at` when `text` is longer than 32,767 bytes, as a join
-// producing it would have.
-void checkTextLength(std::string_view text, Location at);
+// producing it would have; `what` names the text for the cause.
+void checkTextLength(std::string_view text, Location at, std::string_view what);
 
 // 1-based position of the first occurrence of `pattern`, 0 when there is none. An empty text
 // gives 0 for every pattern; an empty pattern in a non-empty text gives 1.

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "base/location.h"
 #include "base/text.h"
@@ -27,7 +28,10 @@ struct ConferenceRecord {
 // "Illegal function call" at `at`.
 Text nulText(std::span<const std::uint8_t> field, Location at);
 
-// Decodes a whole 256-byte record, the name first and the network name second.
-ConferenceRecord readConferenceRecord(std::span<const std::uint8_t> record);
+// Decodes a whole 256-byte record, the name first and the network name second. A field without
+// NUL ends the run as nulText says; its cause names record `number` of `path`, the file as the
+// run opened it.
+ConferenceRecord readConferenceRecord(std::span<const std::uint8_t> record, std::string_view path,
+                                      std::int64_t number);
 
 }  // namespace kelvanir

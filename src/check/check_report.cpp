@@ -174,7 +174,7 @@ class CheckReport {
     }
     for (std::size_t k = 1; k <= networks().size(); ++k) {
       try {
-        static_cast<void>(titleLine(s, networks()[k - 1].title));
+        static_cast<void>(titleLine(s, k, networks()[k - 1].title));
       } catch (const RunError&) {
         report_.warn("Title " + std::to_string(k) +
                      " is too long to centre on 80 columns: a run ends when it writes the "

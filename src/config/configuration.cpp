@@ -3,9 +3,25 @@
 
 #include <array>
 
+#include "base/numbers.h"
+#include "base/run_error.h"
 #include "io/text_input.h"
 
 namespace kelvanir {
+namespace {
+
+// The next line, which holds `setting`; a file that ends before it cannot be read to its end.
+// Its line number is `number`, counted as the file's line ends are taken.
+Text readSetting(TextInput& file, std::int64_t number, std::string_view setting) {
+  if (file.atEndOfText()) {
+    throw RunError(ErrorKind::inputPastEndOfFile, Location::readConfiguration,
+                   contentCause(kConfigurationName, lineName(number),
+                                ErrorCause{"the file ends where ", setting, " should be"}.text()));
+  }
+  return file.readTextLine();
+}
+
+}  // namespace
 
 Configuration loadConfiguration(FileSystem& fs, ConfigurationFacts* facts) {
   TextInput file = openTextInput(fs, kConfigurationName, Location::openConfiguration,
@@ -18,11 +34,15 @@ Configuration loadConfiguration(FileSystem& fs, ConfigurationFacts* facts) {
       &s.screenDir,    &s.pageHead,     &s.pageTail, &s.sortFlag,  &s.ruleCode,
       &s.titleCode,    &s.numberCode,   &s.nameCode, &s.aliasCode, &s.pageCode,
   };
-  for (Text* line : lines) *line = file.readTextLine();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    *lines[i] = readSetting(file, static_cast<std::int64_t>(i + 1), kSettingNames[i]);
+  }
   while (configuration.networks.size() < kMaxNetworks && !file.atEndOfText()) {
+    const std::size_t k = configuration.networks.size() + 1;
+    const Text number = decimalText(static_cast<std::int64_t>(k));
     NetworkEntry network;
-    network.key = file.readTextLine();
-    network.title = file.readTextLine();
+    network.key = readSetting(file, keyLineNumber(k), "Key " + number);
+    network.title = readSetting(file, titleLineNumber(k), "Title " + number);
     configuration.networks.push_back(std::move(network));
   }
   if (facts != nullptr) facts->dataAfterLastPair = !file.atEndOfText();

@@ -2,6 +2,8 @@
 // end of the data. Every line is taken whole; nothing is trimmed, split or validated.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "base/text.h"
@@ -12,6 +14,19 @@ namespace kelvanir {
 
 constexpr std::size_t kMaxNetworks = 20;
 constexpr const char* kConfigurationName = "KELVAN.CFG";
+
+// The names of the fifteen positional settings, line 1 first.
+constexpr std::array<const char*, 15> kSettingNames = {
+    "IgnoredLine1", "IgnoredLine2", "UserDir",  "DataDir",   "LogDir",
+    "ScreenDir",    "PageHead",     "PageTail", "SortFlag",  "RuleCode",
+    "TitleCode",    "NumberCode",   "NameCode", "AliasCode", "PageCode",
+};
+
+// The lines of network k's pair, from 1: Key k, then Title k.
+constexpr std::int64_t keyLineNumber(std::size_t k) {
+  return 14 + 2 * static_cast<std::int64_t>(k);
+}
+constexpr std::int64_t titleLineNumber(std::size_t k) { return keyLineNumber(k) + 1; }
 
 struct Settings {
   Text ignoredLine1;

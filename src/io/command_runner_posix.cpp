@@ -90,9 +90,11 @@ class PosixInterpreter final : public CommandRunner {
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
     ::posix_spawnattr_destroy(&attributes);
     if (failure != 0) {
-      throw RunError(failure == ENOMEM || failure == EAGAIN ? ErrorKind::outOfMemory
-                                                            : ErrorKind::illegalFunctionCall,
-                     Location::startInterpreter);
+      throw RunError(
+          failure == ENOMEM || failure == EAGAIN ? ErrorKind::outOfMemory
+                                                 : ErrorKind::illegalFunctionCall,
+          Location::startInterpreter,
+          systemCause("start the command interpreter", program_, "", systemErrorMessage(failure)));
     }
     if (!waitUntil(child, Clock::now() + timeLimit_)) {
       // Too long: the whole group is asked to end, and a second later made to.

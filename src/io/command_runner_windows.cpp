@@ -69,7 +69,9 @@ class WindowsInterpreter final : public CommandRunner {
       throw RunError(error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY
                          ? ErrorKind::outOfMemory
                          : ErrorKind::illegalFunctionCall,
-                     Location::startInterpreter);
+                     Location::startInterpreter,
+                     systemCause("start the command interpreter", program_, "",
+                                 systemErrorMessage(static_cast<int>(error))));
     }
     // Without a job (a system that refuses one) the interpreter alone can be ended.
     const bool inJob = job_ != nullptr && ::AssignProcessToJobObject(job_, child.hProcess);

@@ -129,19 +129,8 @@ ErrorKind commonFailure(int error) {
   }
 }
 
-// The system's message for `error`, in the C locale's words whatever the locale, as text that
-// lives as long as the program.
-std::string_view systemMessage(int error) {
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
-  const char* message = ::strerrordesc_np(error);
-  return message != nullptr ? message : "Unknown error";
-#else
-  return std::strerror(error);  // the program never takes LC_MESSAGES from the environment
-#endif
-}
-
 // `kind`, with the system's message for `error`.
-Failure systemFailure(ErrorKind kind, int error) { return {kind, systemMessage(error)}; }
+Failure systemFailure(ErrorKind kind, int error) { return {kind, systemErrorMessage(error)}; }
 
 // A step's failure for `error`, with its kind from the table of steps.
 Failure stepFailure(int error, FileStep step) {
@@ -176,7 +165,10 @@ ErrorKind openFailureKindOf(int error, OpenWay way, const std::string& path) {
 }
 
 Failure openFailure(int error, OpenWay way, const std::string& path) {
-  return systemFailure(openFailureKindOf(error, way, path), error);
+  const ErrorKind kind = openFailureKindOf(error, way, path);
+  // A socket refused as an input is refused for what it is, not for the system's error.
+  if (error == ENXIO && kind == ErrorKind::pathFileAccessError) return {kind, kNotRegular};
+  return systemFailure(kind, error);
 }
 
 class PosixFile final : public File {
@@ -534,6 +526,15 @@ ResolvedPath resolvePath(std::string_view dosPath) {
 }
 
 }  // namespace
+
+std::string_view systemErrorMessage(int error) {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
+  const char* message = ::strerrordesc_np(error);
+  return message != nullptr ? message : "Unknown error";
+#else
+  return std::strerror(error);  // the program never takes LC_MESSAGES from the environment
+#endif
+}
 
 std::string systemPath(std::string_view dosPath) { return resolvePath(dosPath).path; }
 

@@ -75,101 +75,10 @@ ErrorKind commonFailure(DWORD error) {
   }
 }
 
-// The system's message for `error` in fixed English words, the same whatever the language of
-// the installation, as text that lives as long as the program.
-std::string_view systemMessage(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-      return "The system cannot find the file specified";
-    case ERROR_PATH_NOT_FOUND:
-      return "The system cannot find the path specified";
-    case ERROR_TOO_MANY_OPEN_FILES:
-      return "The system cannot open the file (too many open files)";
-    case ERROR_ACCESS_DENIED:
-      return "Access is denied";
-    case ERROR_INVALID_HANDLE:
-      return "The handle is invalid";
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-      return "Not enough memory resources are available";
-    case ERROR_INVALID_DRIVE:
-      return "The system cannot find the drive specified";
-    case ERROR_NOT_SAME_DEVICE:
-      return "The system cannot move the file to a different disk drive";
-    case ERROR_WRITE_PROTECT:
-      return "The media is write protected";
-    case ERROR_BAD_UNIT:
-      return "The system cannot find the device specified";
-    case ERROR_NOT_READY:
-      return "The device is not ready";
-    case ERROR_BAD_COMMAND:
-      return "The device does not recognize the command";
-    case ERROR_CRC:
-      return "Data error (cyclic redundancy check)";
-    case ERROR_BAD_LENGTH:
-      return "The program issued a command but the command length is incorrect";
-    case ERROR_SEEK:
-      return "The drive cannot locate a specific area or track on the disk";
-    case ERROR_NOT_DOS_DISK:
-      return "The specified disk or diskette cannot be accessed";
-    case ERROR_SECTOR_NOT_FOUND:
-      return "The drive cannot find the sector requested";
-    case ERROR_WRITE_FAULT:
-      return "The system cannot write to the specified device";
-    case ERROR_READ_FAULT:
-      return "The system cannot read from the specified device";
-    case ERROR_GEN_FAILURE:
-      return "A device attached to the system is not functioning";
-    case ERROR_SHARING_VIOLATION:
-      return "The process cannot access the file because it is being used by another process";
-    case ERROR_LOCK_VIOLATION:
-      return "The process cannot access the file because another process has locked a portion "
-             "of the file";
-    case ERROR_WRONG_DISK:
-      return "The wrong diskette is in the drive";
-    case ERROR_HANDLE_EOF:
-      return "Reached the end of the file";
-    case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_FULL:
-      return "There is not enough space on the disk";
-    case ERROR_BAD_NETPATH:
-      return "The network path was not found";
-    case ERROR_NETWORK_ACCESS_DENIED:
-      return "Network access is denied";
-    case ERROR_BAD_NET_NAME:
-      return "The network name cannot be found";
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return "Cannot create a file when that file already exists";
-    case ERROR_CANNOT_MAKE:
-      return "The directory or file cannot be created";
-    case ERROR_INVALID_NAME:
-      return "The filename, directory name, or volume label syntax is incorrect";
-    case ERROR_BAD_PATHNAME:
-      return "The specified path is invalid";
-    case ERROR_FILENAME_EXCED_RANGE:
-      return "The filename or extension is too long";
-    case ERROR_DIRECTORY:
-      return "The directory name is invalid";
-    case ERROR_DRIVE_LOCKED:
-      return "The disk is in use or locked by another process";
-    case ERROR_FILE_TOO_LARGE:
-      return "The file size exceeds the limit allowed and cannot be saved";
-    case ERROR_DEV_NOT_EXIST:
-      return "The specified network resource or device is no longer available";
-    case ERROR_IO_DEVICE:
-      return "The request could not be performed because of an I/O device error";
-    case ERROR_UNRECOGNIZED_MEDIA:
-      return "The disk media is not recognized. It may not be formatted";
-    case ERROR_INVALID_ACCESS:
-      return "The access code is invalid";
-    default:
-      return "An error the program has no words for";
-  }
-}
-
 // `kind`, with the system's message for `error`.
-Failure systemFailure(ErrorKind kind, DWORD error) { return {kind, systemMessage(error)}; }
+Failure systemFailure(ErrorKind kind, DWORD error) {
+  return {kind, systemErrorMessage(static_cast<int>(error))};
+}
 
 // A step's failure for `error`, with its kind from the table of steps.
 Failure stepFailure(DWORD error, FileStep step) {
@@ -475,6 +384,98 @@ class WindowsFileSystem final : public FileSystem {
 };
 
 }  // namespace
+
+// Fixed English words, the same whatever the language of the installation.
+std::string_view systemErrorMessage(int code) {
+  switch (static_cast<DWORD>(code)) {
+    case ERROR_FILE_NOT_FOUND:
+      return "The system cannot find the file specified";
+    case ERROR_PATH_NOT_FOUND:
+      return "The system cannot find the path specified";
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return "The system cannot open the file (too many open files)";
+    case ERROR_ACCESS_DENIED:
+      return "Access is denied";
+    case ERROR_INVALID_HANDLE:
+      return "The handle is invalid";
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return "Not enough memory resources are available";
+    case ERROR_INVALID_DRIVE:
+      return "The system cannot find the drive specified";
+    case ERROR_NOT_SAME_DEVICE:
+      return "The system cannot move the file to a different disk drive";
+    case ERROR_WRITE_PROTECT:
+      return "The media is write protected";
+    case ERROR_BAD_UNIT:
+      return "The system cannot find the device specified";
+    case ERROR_NOT_READY:
+      return "The device is not ready";
+    case ERROR_BAD_COMMAND:
+      return "The device does not recognize the command";
+    case ERROR_CRC:
+      return "Data error (cyclic redundancy check)";
+    case ERROR_BAD_LENGTH:
+      return "The program issued a command but the command length is incorrect";
+    case ERROR_SEEK:
+      return "The drive cannot locate a specific area or track on the disk";
+    case ERROR_NOT_DOS_DISK:
+      return "The specified disk or diskette cannot be accessed";
+    case ERROR_SECTOR_NOT_FOUND:
+      return "The drive cannot find the sector requested";
+    case ERROR_WRITE_FAULT:
+      return "The system cannot write to the specified device";
+    case ERROR_READ_FAULT:
+      return "The system cannot read from the specified device";
+    case ERROR_GEN_FAILURE:
+      return "A device attached to the system is not functioning";
+    case ERROR_SHARING_VIOLATION:
+      return "The process cannot access the file because it is being used by another process";
+    case ERROR_LOCK_VIOLATION:
+      return "The process cannot access the file because another process has locked a portion "
+             "of the file";
+    case ERROR_WRONG_DISK:
+      return "The wrong diskette is in the drive";
+    case ERROR_HANDLE_EOF:
+      return "Reached the end of the file";
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_DISK_FULL:
+      return "There is not enough space on the disk";
+    case ERROR_BAD_NETPATH:
+      return "The network path was not found";
+    case ERROR_NETWORK_ACCESS_DENIED:
+      return "Network access is denied";
+    case ERROR_BAD_NET_NAME:
+      return "The network name cannot be found";
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return "Cannot create a file when that file already exists";
+    case ERROR_CANNOT_MAKE:
+      return "The directory or file cannot be created";
+    case ERROR_INVALID_NAME:
+      return "The filename, directory name, or volume label syntax is incorrect";
+    case ERROR_BAD_PATHNAME:
+      return "The specified path is invalid";
+    case ERROR_FILENAME_EXCED_RANGE:
+      return "The filename or extension is too long";
+    case ERROR_DIRECTORY:
+      return "The directory name is invalid";
+    case ERROR_DRIVE_LOCKED:
+      return "The disk is in use or locked by another process";
+    case ERROR_FILE_TOO_LARGE:
+      return "The file size exceeds the limit allowed and cannot be saved";
+    case ERROR_DEV_NOT_EXIST:
+      return "The specified network resource or device is no longer available";
+    case ERROR_IO_DEVICE:
+      return "The request could not be performed because of an I/O device error";
+    case ERROR_UNRECOGNIZED_MEDIA:
+      return "The disk media is not recognized. It may not be formatted";
+    case ERROR_INVALID_ACCESS:
+      return "The access code is invalid";
+    default:
+      return "An error the program has no words for";
+  }
+}
 
 std::string systemPath(std::string_view dosPath) { return std::string(dosPath); }
 

@@ -15,6 +15,11 @@ namespace kelvanir {
 
 std::unique_ptr<FileSystem> makeSystemFileSystem();
 
+// The system's message for one of its error codes (errno on POSIX, in the C locale's words;
+// a GetLastError code on Windows, in fixed English words whatever the installation's language),
+// as text that lives as long as the program.
+std::string_view systemErrorMessage(int error);
+
 // The system path that a DOS path names. On POSIX a backslash is the directory separator and
 // each component is looked up exactly, else without regard to the case of a to z (several
 // matches: the upper-cased name, else the first in byte order); a last component that does

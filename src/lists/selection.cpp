@@ -33,13 +33,14 @@ std::vector<std::int64_t> selectConferences(FileSystem& fs, const Configuration&
   keys.reserve(networks.size());
   for (const NetworkEntry& network : networks) keys.push_back(networkMatchKey(network.key));
 
-  RecordFile conferences =
-      openRecordFile(fs, settings.dataDir + kConferencesName, kConferenceRecordLength,
-                     Location::openConferences, Location::readConferences);
+  const Text conferencesPath = settings.dataDir + kConferencesName;
+  RecordFile conferences = openRecordFile(fs, conferencesPath, kConferenceRecordLength,
+                                          Location::openConferences, Location::readConferences);
   layout.conferenceCount = conferences.countRecords();
   for (std::int64_t c = 1; c <= layout.conferenceCount; ++c) {
     markStep(1);
-    const ConferenceRecord conference = readConferenceRecord(conferences.readRecord(c));
+    const ConferenceRecord conference =
+        readConferenceRecord(conferences.readRecord(c), conferencesPath, c);
     const Text networkName = capitals(conference.networkName);
     std::size_t k = 0;
     while (k < keys.size() && keys[k] != networkName) ++k;

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "base/numbers.h"
+#include "base/run_error.h"
+#include "io/text_input.h"
 #include "lists/list_entry.h"
 
 namespace kelvanir {
@@ -34,10 +36,15 @@ void appendName(Text& row, const Settings& settings, const DisplayEntry& entry, 
   if (leftColumn) row.append(kNameColumnWidth - (shortName.size() + 1 + kAliasMark.size()), ' ');
 }
 
-Text composed(Text line, Location at) {
-  checkTextLength(line, at);
+// `what` names the line for the cause of one too long.
+Text composed(Text line, Location at, std::string_view what) {
+  checkTextLength(line, at, what);
   return line;
 }
+
+// The widest title that the centring rule takes: 80 less the title's length, halved towards
+// zero, is the count of blanks before it, which must not be below 0.
+constexpr std::int64_t kWidestTitle = kScreenWidth + 1;
 
 }  // namespace
 
@@ -53,13 +60,23 @@ DisplayEntry cutListLine(std::string_view line) {
 
 Text ruleLine(const Settings& settings) {
   return composed(settings.ruleCode + " " + Text(kRuleWidth, static_cast<char>(kDoubleRule)),
-                  Location::composeScreenLine);
+                  Location::composeScreenLine, "a rule line of the display screen");
 }
 
-Text titleLine(const Settings& settings, std::string_view title) {
-  const std::int64_t b = wholeQuotient(kScreenWidth - static_cast<std::int64_t>(title.size()), 2);
+Text titleLine(const Settings& settings, std::size_t network, std::string_view title) {
+  const auto length = static_cast<std::int64_t>(title.size());
+  const Text number = decimalText(static_cast<std::int64_t>(network));
+  if (length > kWidestTitle) {
+    throw RunError(ErrorKind::illegalFunctionCall, Location::composeTitle,
+                   contentCause(kConfigurationName, lineName(titleLineNumber(network)),
+                                ErrorCause{"Title ", number, " has ", decimalText(length),
+                                           " characters, at most ", decimalText(kWidestTitle),
+                                           " can be centred"}
+                                    .text()));
+  }
+  const std::int64_t b = wholeQuotient(kScreenWidth - length, 2);
   return composed(settings.titleCode + blanks(b, Location::composeTitle) + Text(title),
-                  Location::composeTitle);
+                  Location::composeTitle, "the title line of network " + number);
 }
 
 Text pageLine(const Settings& settings, std::int64_t pageNumber, std::int64_t pageTotal) {
@@ -67,7 +84,7 @@ Text pageLine(const Settings& settings, std::int64_t pageNumber, std::int64_t pa
   const std::int64_t b =
       wholeQuotient(kScreenWidth - static_cast<std::int64_t>(pageText.size()), 2);
   return composed(blanks(b, Location::composeScreenLine) + settings.pageCode + pageText,
-                  Location::composeScreenLine);
+                  Location::composeScreenLine, "a page line of the display screen");
 }
 
 Text entryRow(const Settings& settings, const DisplayEntry& left, const DisplayEntry* right) {
@@ -81,16 +98,17 @@ Text entryRow(const Settings& settings, const DisplayEntry& left, const DisplayE
   } else {
     row.append(kEmptyRightPart, ' ');
   }
-  return composed(std::move(row), Location::composeScreenLine);
+  return composed(std::move(row), Location::composeScreenLine,
+                  "a row of conferences of the display screen");
 }
 
 void writeDisplayPage(TextOutput& screen, std::span<const DisplayEntry> entries,
-                      std::int64_t pageNumber, const Settings& settings, std::string_view title,
-                      std::int64_t pageTotal) {
+                      std::int64_t pageNumber, const Settings& settings, std::size_t network,
+                      std::string_view title, std::int64_t pageTotal) {
   screen.writeTextLine(settings.pageHead);
   const Text rule = ruleLine(settings);
   screen.writeTextLine(rule);
-  screen.writeTextLine(titleLine(settings, title));
+  screen.writeTextLine(titleLine(settings, network, title));
   screen.writeTextLine(rule);
   const std::size_t rows = (entries.size() + 1) / 2;
   for (std::size_t r = 0; r < rows; ++r) {

@@ -32,16 +32,17 @@ struct DisplayEntry {
 DisplayEntry cutListLine(std::string_view line);
 
 Text ruleLine(const Settings& settings);
-// Raises "Illegal function call" for a title of 82 characters or more.
-Text titleLine(const Settings& settings, std::string_view title);
+// The title line of network `network`; raises "Illegal function call" for a title of 82
+// characters or more, its cause naming the Title's line of KELVAN.CFG.
+Text titleLine(const Settings& settings, std::size_t network, std::string_view title);
 Text pageLine(const Settings& settings, std::int64_t pageNumber, std::int64_t pageTotal);
 Text entryRow(const Settings& settings, const DisplayEntry& left, const DisplayEntry* right);
 
 // Writes the lines of page `pageNumber`, which shows `entries` (at most 30, none on the single
-// page of an empty list) in two columns: the first half, rounded up, on the left; each line is
-// composed whole before it is written.
+// page of an empty list) of network `network` in two columns: the first half, rounded up, on
+// the left; each line is composed whole before it is written.
 void writeDisplayPage(TextOutput& screen, std::span<const DisplayEntry> entries,
-                      std::int64_t pageNumber, const Settings& settings, std::string_view title,
-                      std::int64_t pageTotal);
+                      std::int64_t pageNumber, const Settings& settings, std::size_t network,
+                      std::string_view title, std::int64_t pageTotal);
 
 }  // namespace kelvanir

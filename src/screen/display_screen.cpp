@@ -51,7 +51,7 @@ void writeDisplayScreen(FileSystem& fs, const Configuration& configuration,
       while (page.size() < static_cast<std::size_t>(kEntriesPerPage) && !list.atEndOfText()) {
         page.push_back(cutListLine(list.readTextLineView()));
       }
-      writeDisplayPage(screen, page, ++pageNumber, configuration.settings,
+      writeDisplayPage(screen, page, ++pageNumber, configuration.settings, k,
                        configuration.networks[k - 1].title, pageTotal);
     } while (!list.atEndOfText());
     list.close();

@@ -38,7 +38,7 @@ TEST(ConferenceRecordTest, Decoding) {
                                 .supplementCheck(1)
                                 .alias(2)
                                 .bytes();
-  const ConferenceRecord c = readConferenceRecord(span(bytes));
+  const ConferenceRecord c = readConferenceRecord(span(bytes), "MCONF.DAT", 1);
   EXPECT_EQ(c.name, " Chatter ");
   EXPECT_EQ(c.networkName, "echo ");
   EXPECT_EQ(c.security, -3);
@@ -67,7 +67,7 @@ TEST(ConferenceRecordTest, NameFields) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    const ConferenceRecord c = readConferenceRecord(span(row.bytes));
+    const ConferenceRecord c = readConferenceRecord(span(row.bytes), "MCONF.DAT", 1);
     EXPECT_EQ(c.name, row.expectedName);
     EXPECT_EQ(c.networkName, row.expectedNetwork);
   }
@@ -75,17 +75,34 @@ TEST(ConferenceRecordTest, NameFields) {
 
 TEST(ConferenceRecordTest, FieldWithoutNulIsIllegal) {
   const std::string noNul(41, 'x');
-  EXPECT_RUN_ERROR(
-      readConferenceRecord(span(ConferenceRecordBuilder().raw(20, noNul).network("N").bytes())),
-      ErrorKind::illegalFunctionCall, Location::decodeConferenceName);
-  EXPECT_RUN_ERROR(readConferenceRecord(span(
-                       ConferenceRecordBuilder().name("A").network("N").raw(61, noNul).bytes())),
-                   ErrorKind::illegalFunctionCall, Location::decodeNetworkName);
-  // The name is decoded first.
-  EXPECT_RUN_ERROR(
-      readConferenceRecord(
-          span(ConferenceRecordBuilder().network("N").raw(20, noNul).raw(61, noNul).bytes())),
-      ErrorKind::illegalFunctionCall, Location::decodeConferenceName);
+  const struct {
+    const char* name;
+    std::string bytes;
+    Location at;
+    const char* cause;
+  } rows[] = {
+      {"name", ConferenceRecordBuilder().raw(20, noNul).network("N").bytes(),
+       Location::decodeConferenceName,
+       "BBS\\MCONF.DAT record 7: the Name field has no NUL byte in its 41 bytes"},
+      {"network name", ConferenceRecordBuilder().name("A").network("N").raw(61, noNul).bytes(),
+       Location::decodeNetworkName,
+       "BBS\\MCONF.DAT record 7: the NetworkName field has no NUL byte in its 41 bytes"},
+      {"both: the name is decoded first",
+       ConferenceRecordBuilder().network("N").raw(20, noNul).raw(61, noNul).bytes(),
+       Location::decodeConferenceName,
+       "BBS\\MCONF.DAT record 7: the Name field has no NUL byte in its 41 bytes"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    try {
+      (void)readConferenceRecord(span(row.bytes), "BBS\\MCONF.DAT", 7);
+      ADD_FAILURE() << "decoded";
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.kind(), ErrorKind::illegalFunctionCall);
+      EXPECT_EQ(error.location(), row.at);
+      EXPECT_EQ(error.cause().text(), row.cause);
+    }
+  }
 }
 
 TEST(SupplementTest, AccessFlagOfEachUserAndConference) {

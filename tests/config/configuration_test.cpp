@@ -85,18 +85,27 @@ TEST(ConfigurationTest, ShortFilesAreInputPastEndOfFile) {
   const struct {
     const char* name;
     std::string bytes;
+    const char* cause;
   } rows[] = {
-      {"fourteen lines", crlfLines(fourteen)},
-      {"empty file", ""},
-      {"Key without Title", base + "K1\r\n"},
-      {"two line ends after the last Title", base + "K1\r\nT1\r\n\r\n"},
-      {"byte 26 inside line 15", crlfLines(fourteen) + "\x1A"
-                                                       "tail\r\n"},
+      {"fourteen lines", crlfLines(fourteen),
+       "KELVAN.CFG line 15: the file ends where PageCode should be"},
+      {"empty file", "", "KELVAN.CFG line 1: the file ends where IgnoredLine1 should be"},
+      {"Key without Title", base + "K1\r\n",
+       "KELVAN.CFG line 17: the file ends where Title 1 should be"},
+      {"two line ends after the last Title", base + "K1\r\nT1\r\n\r\n",
+       "KELVAN.CFG line 19: the file ends where Title 2 should be"},
+      {"byte 26 inside line 15",
+       crlfLines(fourteen) + "\x1A"
+                             "tail\r\n",
+       "KELVAN.CFG line 15: the file ends where PageCode should be"},
+      {"LF-only lines in a file with a CR are one line",
+       crlfLines({"first", "", ""}) + "UserDir\nDataDir\n",
+       "KELVAN.CFG line 5: the file ends where LogDir should be"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_RUN_ERROR(loadFrom(row.bytes), ErrorKind::inputPastEndOfFile,
-                     Location::readConfiguration);
+    EXPECT_RUN_ERROR_CAUSE(loadFrom(row.bytes), ErrorKind::inputPastEndOfFile,
+                           Location::readConfiguration, row.cause);
   }
 }
 

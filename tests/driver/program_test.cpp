@@ -4,6 +4,7 @@
 
 #include "driver/panel.h"
 #include "io/system_platform.h"
+#include "support/error_matchers.h"
 #include "support/fakes.h"
 #include "support/recording_console.h"
 #include "support/records.h"
@@ -144,7 +145,13 @@ TEST(ProgramTest, ChoiceOfInterpreter) {
     EXPECT_EQ(messages, (std::vector<std::string>{"Bad command or file name"}));
   }
   auto outside = chooseCommandRunner(*fs, std::string("/nonexistent/shell"), nullptr);
+#ifdef _WIN32
   EXPECT_THROW(outside->run("DEL X"), RunError);
+#else
+  EXPECT_RUN_ERROR_CAUSE(
+      outside->run("DEL X"), ErrorKind::illegalFunctionCall, Location::startInterpreter,
+      "cannot start the command interpreter /nonexistent/shell: No such file or directory");
+#endif
 }
 
 // The built program, run as a sysop would with its output redirected.

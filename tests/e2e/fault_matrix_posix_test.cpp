@@ -1,7 +1,8 @@
-// The fault reports a sysop meets, end to end on a real disk: each run ends with exit status 0
-// and exactly its report on standard output, keeps every byte it wrote before the failure, and
-// leaves the host files as they were. Permission faults run as an unprivileged user (root
-// ignores permissions) and the open-file faults under a low limit of open files.
+// The fault reports a sysop meets, end to end on a real disk: each run ends with exit status 0,
+// exactly its report on standard output and the line of its cause on standard error, keeps
+// every byte it wrote before the failure, and leaves the host files as they were. Permission faults
+// run as an unprivileged user (root ignores permissions) and the open-file faults under a low limit
+// of open files.
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -229,6 +230,9 @@ struct FaultCase {
   // The entries the run creates or changes, with their content afterwards; every other entry
   // must be as it was. kAnyContent: a file that the run rewrites, checked elsewhere.
   std::map<std::string, std::string> changes;
+  // The line that names the report's cause on standard error, without "kelvanir: " and its
+  // line end; empty for a run without a report, whose standard error is empty.
+  std::string cause;
 };
 
 void runFaultCases(const std::vector<FaultCase>& cases) {
@@ -249,6 +253,7 @@ void runFaultCases(const std::vector<FaultCase>& cases) {
 
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardOutput, fault.report);
+    EXPECT_EQ(run.standardError, fault.cause.empty() ? "" : "kelvanir: " + fault.cause + "\n");
     Snapshot after = snapshot(dir.path());
     Snapshot expected = before;
     for (const auto& [name, content] : fault.changes) {
@@ -288,7 +293,8 @@ TEST(FaultMatrixTest, DiskFull) {
        [](const fs::path& dir) { symlinkTo(dir / "MSGALL.BBS", "/dev/full"); },
        {},
        "\r\nDisk full in module KLV      at address 1C4A:0538\r\n",
-       {{"1.DAT", kChatterLine + kGeneralLine}}},
+       {{"1.DAT", kChatterLine + kGeneralLine}},
+       "cannot write MSGALL.BBS: No space left on device"},
       // A file-size limit of 200 bytes fills the disk part-way through the screen: the first
       // 200 bytes stay, that is PageHead's line end, a rule line, the title line and a space
       // and 70 bytes 205 of the second rule line.
@@ -299,7 +305,8 @@ TEST(FaultMatrixTest, DiskFull) {
        "\r\nDisk full in module KLV      at address 1C4A:0538\r\n",
        {{"1.DAT", kChatterLine + kGeneralLine},
         {"MSGALL.BBS", "\r\n " + std::string(78, '\xCD') + "\r\n" + std::string(36, ' ') +
-                           "Echo Net\r\n " + std::string(70, '\xCD')}}},
+                           "Echo Net\r\n " + std::string(70, '\xCD')}},
+       "cannot write MSGALL.BBS: File too large"},
       // A limit of 60 bytes (the report needs 54): the first list line (46 bytes) and 14
       // bytes of the second stay.
       {"the disk fills up part-way through a list file",
@@ -307,13 +314,15 @@ TEST(FaultMatrixTest, DiskFull) {
        nullptr,
        fileSize(60),
        "\r\nDisk full in module KLV      at address 1C4A:0350\r\n",
-       {{"1.DAT", kChatterLine + "General" + std::string(7, ' ')}}},
+       {{"1.DAT", kChatterLine + "General" + std::string(7, ' ')}},
+       "cannot write 1.DAT: File too large"},
       {"a list file's disk is full",
        {},
        [](const fs::path& dir) { symlinkTo(dir / "1.DAT", "/dev/full"); },
        {},
        "\r\nDisk full in module KLV      at address 1C4A:0350\r\n",
-       {}},
+       {},
+       "cannot write 1.DAT: No space left on device"},
   });
 }
 
@@ -324,7 +333,8 @@ TEST(FaultMatrixTest, FilesThatCannotBeOpened) {
        [](const fs::path& dir) { fs::create_directory(dir / "1.DAT"); },
        {},
        "\r\nPath/File access error in module KLV      at address 1C4A:0318\r\n",
-       {}},
+       {},
+       "cannot open 1.DAT for writing: Is a directory"},
       {"a read-only list file",
        withNetworks(2),
        [](const fs::path& dir) {
@@ -334,13 +344,15 @@ TEST(FaultMatrixTest, FilesThatCannotBeOpened) {
        },
        asNobody(),
        "\r\nPath/File access error in module KLV      at address 1C4A:0318\r\n",
-       {{"1.DAT", ""}}},
+       {{"1.DAT", ""}},
+       "cannot open 2.DAT for writing: Permission denied"},
       {"an unreadable caller log",
        {},
        [](const fs::path& dir) { fs::permissions(dir / "CALLERS.LOG", fs::perms::none); },
        asNobody(),
        "\r\nPath/File access error in module KLV      at address 1C4A:0210\r\n",
-       {}},
+       {},
+       "cannot open CALLERS.LOG for reading: Permission denied"},
   });
 }
 
@@ -372,38 +384,50 @@ TEST(FaultMatrixTest, OutputsThatAreInputs) {
        link("1.DAT", "USERS.DAT", false),
        {},
        listRefused,
-       {}},
-      {"1.DAT a hard link to USERS.DAT", {}, link("1.DAT", "USERS.DAT", true), {}, listRefused, {}},
+       {},
+       "cannot open 1.DAT for writing: the same file as one this run reads or has written"},
+      {"1.DAT a hard link to USERS.DAT",
+       {},
+       link("1.DAT", "USERS.DAT", true),
+       {},
+       listRefused,
+       {},
+       "cannot open 1.DAT for writing: the same file as one this run reads or has written"},
       {"1.DAT a symbolic link to CALLERS.LOG",
        {},
        link("1.DAT", "CALLERS.LOG", false),
        {},
        listRefused,
-       {}},
+       {},
+       "cannot open 1.DAT for writing: the same file as one this run reads or has written"},
       {"1.DAT a symbolic link to KELVAN.CFG",
        {},
        link("1.DAT", "KELVAN.CFG", false),
        {},
        listRefused,
-       {}},
+       {},
+       "cannot open 1.DAT for writing: the same file as one this run reads or has written"},
       {"3.DAT a symbolic link to MCONF.DAT, not yet opened",
        withNetworks(3),
        link("3.DAT", "MCONF.DAT", false),
        {},
        listRefused,
-       {{"1.DAT", ""}, {"2.DAT", ""}}},
+       {{"1.DAT", ""}, {"2.DAT", ""}},
+       "cannot open 3.DAT for writing: the same file as one this run reads or has written"},
       {"3.DAT a hard link to MCONF.DAT",
        withNetworks(3),
        link("3.DAT", "MCONF.DAT", true),
        {},
        listRefused,
-       {{"1.DAT", ""}, {"2.DAT", ""}}},
+       {{"1.DAT", ""}, {"2.DAT", ""}},
+       "cannot open 3.DAT for writing: the same file as one this run reads or has written"},
       {"2.DAT a hard link to FAREA.DAT",
        withNetworks(2),
        link("2.DAT", "FAREA.DAT", true),
        {},
        listRefused,
-       {{"1.DAT", ""}}},
+       {{"1.DAT", ""}},
+       "cannot open 2.DAT for writing: the same file as one this run reads or has written"},
       {"1.DAT a link to a USERS.SUP found by case",
        withDataDir("bbs\\"),
        [](const fs::path& dir) {
@@ -415,38 +439,44 @@ TEST(FaultMatrixTest, OutputsThatAreInputs) {
        },
        {},
        listRefused,
-       {}},
+       {},
+       "cannot open 1.DAT for writing: the same file as one this run reads or has written"},
       {"MSGALL.BBS a symbolic link to USERS.DAT",
        {},
        link("MSGALL.BBS", "USERS.DAT", false),
        {},
        screenRefused,
-       listWritten},
+       listWritten,
+       "cannot open MSGALL.BBS for writing: the same file as one this run reads or has written"},
       {"MSGALL.BBS a hard link to MCONF.DAT",
        {},
        link("MSGALL.BBS", "MCONF.DAT", true),
        {},
        screenRefused,
-       listWritten},
+       listWritten,
+       "cannot open MSGALL.BBS for writing: the same file as one this run reads or has written"},
       {"MSGALL.BBS a symbolic link to the list just written",
        {},
        link("MSGALL.BBS", "1.DAT", false),
        {},
        screenRefused,
-       listWritten},
+       listWritten,
+       "cannot open MSGALL.BBS for writing: the same file as one this run reads or has written"},
       // Following the link would create the target, which could be a host file's name.
       {"1.DAT a symbolic link to nothing",
        {},
        link("1.DAT", "NEWHOST.DAT", false),
        {},
        listRefused,
-       {}},
+       {},
+       "cannot open 1.DAT for writing: a symbolic link to a file that does not exist"},
       {"MSGALL.BBS a symbolic link to nothing",
        {},
        link("MSGALL.BBS", "GONE/USERS.DAT", false),
        {},
        screenRefused,
-       listWritten},
+       listWritten,
+       "cannot open MSGALL.BBS for writing: a symbolic link to a file that does not exist"},
   });
 }
 
@@ -464,7 +494,8 @@ TEST(FaultMatrixTest, LinksToOtherFilesAreFollowed) {
        },
        {},
        "",
-       {{"mine/one.txt", kChatterLine + kGeneralLine}, {"mine/screen.txt", kAnyContent}}},
+       {{"mine/one.txt", kChatterLine + kGeneralLine}, {"mine/screen.txt", kAnyContent}},
+       ""},
   });
 }
 
@@ -485,27 +516,42 @@ TEST(FaultMatrixTest, TextInputsThatAreNotRegularFiles) {
   const std::string configurationRefused =
       "\r\nPath/File access error in module KLV      at address 1C4A:0110\r\n";
   runFaultCases({
-      {"CALLERS.LOG is /dev/zero", {}, device("CALLERS.LOG", "/dev/zero"), {}, logRefused, {}},
-      {"CALLERS.LOG is a FIFO without a writer", {}, fifo("CALLERS.LOG"), {}, logRefused, {}},
+      {"CALLERS.LOG is /dev/zero",
+       {},
+       device("CALLERS.LOG", "/dev/zero"),
+       {},
+       logRefused,
+       {},
+       "cannot open CALLERS.LOG for reading: not a regular file"},
+      {"CALLERS.LOG is a FIFO without a writer",
+       {},
+       fifo("CALLERS.LOG"),
+       {},
+       logRefused,
+       {},
+       "cannot open CALLERS.LOG for reading: not a regular file"},
       {"KELVAN.CFG is /dev/zero",
        {},
        device("KELVAN.CFG", "/dev/zero"),
        {},
        configurationRefused,
-       {}},
+       {},
+       "cannot open KELVAN.CFG for reading: not a regular file"},
       {"KELVAN.CFG is a FIFO without a writer",
        {},
        fifo("KELVAN.CFG"),
        {},
        configurationRefused,
-       {}},
+       {},
+       "cannot open KELVAN.CFG for reading: not a regular file"},
       // The list is written to the device, but the screen cannot read it back.
       {"1.DAT is /dev/null",
        {},
        device("1.DAT", "/dev/null"),
        {},
        "\r\nPath/File access error in module KLV      at address 1C4A:0518\r\n",
-       {{"MSGALL.BBS", ""}}},
+       {{"MSGALL.BBS", ""}},
+       "cannot open 1.DAT for reading: not a regular file"},
   });
 }
 
@@ -524,19 +570,22 @@ TEST(FaultMatrixTest, HostFilesThatAreLinksToNothing) {
        linkOut("USERS.DAT"),
        {},
        "\r\nPath/File access error in module KLV      at address 1C4A:0220\r\n",
-       {}},
+       {},
+       "cannot open USERS.DAT for reading: a symbolic link to a file that does not exist"},
       {"USERS.SUP a link to nothing",
        {},
        linkOut("USERS.SUP"),
        {},
        "\r\nPath/File access error in module KLV      at address 1C4A:0340\r\n",
-       {{"1.DAT", kChatterLine}}},
+       {{"1.DAT", kChatterLine}},
+       "cannot open USERS.SUP for reading: a symbolic link to a file that does not exist"},
       {"MCONF.DAT a link to nothing, run as another user",
        {},
        linkOut("MCONF.DAT"),
        asNobody(),
        "\r\nPath/File access error in module KLV      at address 1C4A:0320\r\n",
-       {{"1.DAT", ""}}},
+       {{"1.DAT", ""}},
+       "cannot open MCONF.DAT for reading: a symbolic link to a file that does not exist"},
   });
   EXPECT_TRUE(fs::is_empty(elsewhere));
 }
@@ -573,31 +622,36 @@ TEST(FaultMatrixTest, RecordFilesThatAreNotRegularFiles) {
        fifo("USERS.SUP"),
        {},
        "\r\nPath/File access error in module KLV      at address 1C4A:0340\r\n",
-       {{"1.DAT", kChatterLine}}},
+       {{"1.DAT", kChatterLine}},
+       "cannot open USERS.SUP for reading: not a regular file"},
       {"USERS.SUP a socket",
        {},
        socketAt("USERS.SUP"),
        {},
        "\r\nPath/File access error in module KLV      at address 1C4A:0340\r\n",
-       {{"1.DAT", kChatterLine}}},
+       {{"1.DAT", kChatterLine}},
+       "cannot open USERS.SUP for reading: not a regular file"},
       {"MCONF.DAT a socket",
        {},
        socketAt("MCONF.DAT"),
        {},
        "\r\nPath/File access error in module KLV      at address 1C4A:0320\r\n",
-       {{"1.DAT", ""}}},
+       {{"1.DAT", ""}},
+       "cannot open MCONF.DAT for reading: not a regular file"},
       {"USERS.DAT a FIFO",
        {},
        fifo("USERS.DAT"),
        {},
        "\r\nPath/File access error in module KLV      at address 1C4A:0220\r\n",
-       {}},
+       {},
+       "cannot open USERS.DAT for reading: not a regular file"},
       {"FAREA.DAT is /dev/zero",
        {},
        device("FAREA.DAT", "/dev/zero"),
        {},
        "\r\nPath/File access error in module KLV      at address 1C4A:0310\r\n",
-       {}},
+       {},
+       "cannot open FAREA.DAT for reading: not a regular file"},
   });
 }
 
@@ -625,7 +679,8 @@ TEST(FaultMatrixTest, DISABLED_AnInterpreterThatNeverEnds) {
                   nullptr,
                   limits,
                   "",
-                  {{"1.DAT", kChatterLine + kGeneralLine}, {"MSGALL.BBS", kAnyContent}}}});
+                  {{"1.DAT", kChatterLine + kGeneralLine}, {"MSGALL.BBS", kAnyContent}},
+                  ""}});
   ASSERT_TRUE(fileExists(childPid));
   EXPECT_TRUE(endsSoon(static_cast<pid_t>(std::stoi(readFile(childPid)))))
       << "the interpreter's child still runs";
@@ -675,12 +730,12 @@ TEST(FaultMatrixTest, ASecondNameOfAListByCase) {
   const std::map<std::string, std::string> sorted = {{"1.DAT", kChatterLine + kGeneralLine},
                                                      {"MSGALL.BBS", kBoardScreen}};
   runFaultCases({
-      {"1.dat a plain file, the own interpreter", board, plainFile, {}, "", sorted},
-      {"1.dat a link to CALLERS.LOG, the own interpreter", board, linkToLog, {}, "", sorted},
-      {"1.dat and 1.bak plain files, the own interpreter", board, bothCases, {}, "", sorted},
-      {"1.dat a plain file, an outside interpreter", board, plainFile, outside, "", sorted},
-      {"1.dat a link to CALLERS.LOG, an outside interpreter", board, linkToLog, outside, "",
-       sorted},
+      {"1.dat a plain file, the own interpreter", board, plainFile, {}, "", sorted, ""},
+      {"1.dat a link to CALLERS.LOG, the own interpreter", board, linkToLog, {}, "", sorted, ""},
+      {"1.dat and 1.bak plain files, the own interpreter", board, bothCases, {}, "", sorted, ""},
+      {"1.dat a plain file, an outside interpreter", board, plainFile, outside, "", sorted, ""},
+      {"1.dat a link to CALLERS.LOG, an outside interpreter", board, linkToLog, outside, "", sorted,
+       ""},
   });
 }
 
@@ -692,44 +747,51 @@ TEST(FaultMatrixTest, DirectoriesThatAreNotThere) {
        notADirectory,
        {},
        "\r\nPath not found in module KLV      at address 1C4A:0220\r\n",
-       {}},
+       {},
+       "cannot open NOTADIR\\USERS.DAT for reading: Not a directory"},
       // Local mode opens USERS.DAT in a step of its own, reported at the same location.
       {"UserDir names a file, in local mode",
        inLocalMode(withUserDir("NOTADIR\\")),
        notADirectory,
        {},
        "\r\nPath not found in module KLV      at address 1C4A:0220\r\n",
-       {}},
+       {},
+       "cannot open NOTADIR\\USERS.DAT for reading: Not a directory"},
       {"DataDir names a file",
        withDataDir("notadir\\"),
        notADirectory,
        {},
        "\r\nPath not found in module KLV      at address 1C4A:0310\r\n",
-       {}},
+       {},
+       "cannot open notadir\\FAREA.DAT for reading: Not a directory"},
       {"LogDir names a file",
        withLogDir("NOTADIR\\"),
        notADirectory,
        {},
        "\r\nPath not found in module KLV      at address 1C4A:0210\r\n",
-       {}},
+       {},
+       "cannot open NOTADIR\\CALLERS.LOG for reading: Not a directory"},
       {"ScreenDir names a file",
        withScreenDir("NOTADIR\\"),
        notADirectory,
        {},
        "\r\nPath not found in module KLV      at address 1C4A:0510\r\n",
-       {{"1.DAT", kChatterLine + kGeneralLine}}},
+       {{"1.DAT", kChatterLine + kGeneralLine}},
+       "cannot open NOTADIR\\MSGALL.BBS for writing: Not a directory"},
       {"LogDir names a missing directory",
        withLogDir("MISSING\\"),
        nullptr,
        {},
        "\r\nPath not found in module KLV      at address 1C4A:0210\r\n",
-       {}},
+       {},
+       "cannot open MISSING\\CALLERS.LOG for reading: No such file or directory"},
       {"a drive letter is a name like any other",
        withScreenDir("C:\\BBS\\"),
        nullptr,
        {},
        "\r\nPath not found in module KLV      at address 1C4A:0510\r\n",
-       {{"1.DAT", kChatterLine + kGeneralLine}}},
+       {{"1.DAT", kChatterLine + kGeneralLine}},
+       "cannot open C:\\BBS\\MSGALL.BBS for writing: No such file or directory"},
   });
 }
 
@@ -740,55 +802,71 @@ TEST(FaultMatrixTest, BadFileNames) {
        nullptr,
        {},
        "\r\nBad file name in module KLV      at address 1C4A:0310\r\n",
-       {}},
+       {},
+       "cannot open bbs|data\\FAREA.DAT for reading: the name holds \"|\", which a file name "
+       "cannot hold"},
       {"a plus sign in UserDir",
        withUserDir("users+\\"),
        nullptr,
        {},
        "\r\nBad file name in module KLV      at address 1C4A:0220\r\n",
-       {}},
+       {},
+       "cannot open users+\\USERS.DAT for reading: the name holds \"+\", which a file name cannot "
+       "hold"},
       {"a plus sign in UserDir, in local mode",
        inLocalMode(withUserDir("users+\\")),
        nullptr,
        {},
        "\r\nBad file name in module KLV      at address 1C4A:0220\r\n",
-       {}},
+       {},
+       "cannot open users+\\USERS.DAT for reading: the name holds \"+\", which a file name cannot "
+       "hold"},
       {"a semicolon in LogDir",
        withLogDir("lo;g\\"),
        nullptr,
        {},
        "\r\nBad file name in module KLV      at address 1C4A:0210\r\n",
-       {}},
+       {},
+       "cannot open lo;g\\CALLERS.LOG for reading: the name holds \";\", which a file name cannot "
+       "hold"},
       {"an equals sign in ScreenDir",
        withScreenDir("scr=een\\"),
        nullptr,
        {},
        "\r\nBad file name in module KLV      at address 1C4A:0510\r\n",
-       {{"1.DAT", kChatterLine + kGeneralLine}}},
+       {{"1.DAT", kChatterLine + kGeneralLine}},
+       "cannot open scr=een\\MSGALL.BBS for writing: the name holds \"=\", which a file name "
+       "cannot hold"},
       {"a colon not after a drive letter",
        withDataDir("bbs:\\"),
        nullptr,
        {},
        "\r\nBad file name in module KLV      at address 1C4A:0310\r\n",
-       {}},
+       {},
+       "cannot open bbs:\\FAREA.DAT for reading: the name holds \":\" other than right after a "
+       "drive letter at its start"},
       {"a TAB byte in DataDir",
        withDataDir("bbs\tdata\\"),
        nullptr,
        {},
        "\r\nBad file name in module KLV      at address 1C4A:0310\r\n",
-       {}},
+       {},
+       "cannot open bbs\tdata\\FAREA.DAT for reading: the name holds the control byte 9"},
       {"a quotation mark in ScreenDir",
        withScreenDir("\"screens\"\\"),
        nullptr,
        {},
        "\r\nBad file name in module KLV      at address 1C4A:0510\r\n",
-       {{"1.DAT", kChatterLine + kGeneralLine}}},
+       {{"1.DAT", kChatterLine + kGeneralLine}},
+       "cannot open \"screens\"\\MSGALL.BBS for writing: the name holds \"\"\", which a file name "
+       "cannot hold"},
       {"a wildcard",
        withDataDir("*\\"),
        nullptr,
        {},
        "\r\nBad file name in module KLV      at address 1C4A:0310\r\n",
-       {}},
+       {},
+       "cannot open *\\FAREA.DAT for reading: the name holds \"*\", which a file name cannot hold"},
   });
 }
 
@@ -807,14 +885,17 @@ TEST(FaultMatrixTest, TooManyOpenFiles) {
   runFaultCases({
       // A text output: the 8th list file.
       {"10 files: the list files run out", withNetworks(20), nullptr, openFiles(10),
-       "\r\nToo many files in module KLV      at address 1C4A:0318\r\n", firstSeven},
+       "\r\nToo many files in module KLV      at address 1C4A:0318\r\n", firstSeven,
+       "cannot open 8.DAT for writing: Too many open files"},
       // A record file: MCONF.DAT after all 20 list files.
       {"23 files: no room for MCONF.DAT", withNetworks(20), nullptr, openFiles(23),
-       "\r\nPath/File access error in module KLV      at address 1C4A:0320\r\n", allTwenty},
+       "\r\nPath/File access error in module KLV      at address 1C4A:0320\r\n", allTwenty,
+       "cannot open MCONF.DAT for reading: Too many open files"},
       // A byte file: USERS.SUP for conference 2, after conference 1 was written.
       {"24 files: no room for USERS.SUP", withNetworks(20), nullptr, openFiles(24),
-       "\r\nPath/File access error in module KLV      at address 1C4A:0340\r\n", chatterWritten},
-      {"25 files: room for all 22", withNetworks(20), nullptr, openFiles(25), "", complete},
+       "\r\nPath/File access error in module KLV      at address 1C4A:0340\r\n", chatterWritten,
+       "cannot open USERS.SUP for reading: Too many open files"},
+      {"25 files: room for all 22", withNetworks(20), nullptr, openFiles(25), "", complete, ""},
   });
 }
 

@@ -48,15 +48,24 @@ TEST(DisplayPageTest, PageTotal) {
 TEST(DisplayPageTest, TitleCentring) {
   Settings settings;
   settings.titleCode = "[t]";
-  EXPECT_EQ(titleLine(settings, "Echo Net"), "[t]" + std::string(36, ' ') + "Echo Net");
-  EXPECT_EQ(titleLine(settings, std::string(9, 'x')),
+  EXPECT_EQ(titleLine(settings, 1, "Echo Net"), "[t]" + std::string(36, ' ') + "Echo Net");
+  EXPECT_EQ(titleLine(settings, 1, std::string(9, 'x')),
             "[t]" + std::string(35, ' ') + std::string(9, 'x'));
-  EXPECT_EQ(titleLine(settings, std::string(80, 'x')), "[t]" + std::string(80, 'x'));
-  EXPECT_EQ(titleLine(settings, std::string(81, 'x')), "[t]" + std::string(81, 'x'));
-  EXPECT_RUN_ERROR(titleLine(settings, std::string(82, 'x')), ErrorKind::illegalFunctionCall,
+  EXPECT_EQ(titleLine(settings, 1, std::string(80, 'x')), "[t]" + std::string(80, 'x'));
+  EXPECT_EQ(titleLine(settings, 1, std::string(81, 'x')), "[t]" + std::string(81, 'x'));
+  EXPECT_RUN_ERROR(titleLine(settings, 1, std::string(82, 'x')), ErrorKind::illegalFunctionCall,
                    Location::composeTitle);
-  EXPECT_RUN_ERROR(titleLine(settings, std::string(200, 'x')), ErrorKind::illegalFunctionCall,
+  EXPECT_RUN_ERROR(titleLine(settings, 1, std::string(200, 'x')), ErrorKind::illegalFunctionCall,
                    Location::composeTitle);
+  // The cause names the Title's line: Key k is line 14 + 2k, Title k the line after it.
+  EXPECT_RUN_ERROR_CAUSE(
+      titleLine(settings, 3, std::string(82, 'x')), ErrorKind::illegalFunctionCall,
+      Location::composeTitle,
+      "KELVAN.CFG line 21: Title 3 has 82 characters, at most 81 can be centred");
+  EXPECT_RUN_ERROR_CAUSE(
+      titleLine(settings, 20, std::string(200, 'x')), ErrorKind::illegalFunctionCall,
+      Location::composeTitle,
+      "KELVAN.CFG line 55: Title 20 has 200 characters, at most 81 can be centred");
 }
 
 TEST(DisplayPageTest, LinesLongerThanATextCanHold) {

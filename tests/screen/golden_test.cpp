@@ -15,6 +15,11 @@
 //     stdout      notation of the exact standard output; without it, standard output must be
 //                 empty (the program's own output there is only a fatal error report; an
 //                 outside command interpreter inherits it and prints there too)
+//     stderr      the exact standard error as text lines, each ended as the platform ends
+//                 lines (LF, or CR LF on Windows): the line that names a fatal report's cause,
+//                 or messages of the program's own commands; without it, standard error must
+//                 be empty, unless an outside interpreter (env) prints there. Where the system's
+//                 words differ, stderr-windows stands for it on Windows.
 //     absent      paths, one per line, that must not exist after the run
 //     unchanged   paths, one per line, of input files that must keep their bytes
 //   anything else (KELVAN.CFG, CALLERS.LOG, an earlier MSGALL.BBS or 1.BAK, subdirectories)
@@ -121,7 +126,10 @@ std::vector<fs::path> expectedOutputs(const fs::path& expectedDir) {
     if (!entry.is_regular_file()) continue;
     const fs::path relative = fs::relative(entry.path(), expectedDir);
     const std::string name = relative.string();
-    if (name == "stdout" || name == "absent" || name == "unchanged") continue;
+    if (name == "stdout" || name == "stderr" || name == "stderr-windows" || name == "absent" ||
+        name == "unchanged") {
+      continue;
+    }
     outputs.push_back(relative);
   }
   std::sort(outputs.begin(), outputs.end());
@@ -161,6 +169,24 @@ TEST_P(GoldenCase, OutputsMatch) {
   const std::string stdoutDifference = firstDifference(expectedStdout, run.standardOutput);
   EXPECT_TRUE(stdoutDifference.empty())
       << "standard output: " << stdoutDifference << "\nstandard error: " << run.standardError;
+
+#ifdef _WIN32
+  const char* lineEnd = "\r\n";
+  const fs::path stderrFile = fileExists(expectedDir / "stderr-windows")
+                                  ? expectedDir / "stderr-windows"
+                                  : expectedDir / "stderr";
+#else
+  const char* lineEnd = "\n";
+  const fs::path stderrFile = expectedDir / "stderr";
+#endif
+  if (fileExists(stderrFile) || !fileExists(caseDir / "env")) {
+    std::string expectedStderr;
+    for (const std::string& line : controlLines(stderrFile, true)) {
+      expectedStderr += line + lineEnd;
+    }
+    EXPECT_EQ(firstDifference(expectedStderr, run.standardError), "")
+        << "standard error: " << run.standardError;
+  }
 
   for (const fs::path& relative : expectedOutputs(expectedDir)) {
     SCOPED_TRACE(relative.string());

@@ -28,3 +28,17 @@
 
 #define EXPECT_RUN_ERROR_KIND(statement, expectedKind) \
   EXPECT_RUN_ERROR_AT(statement, expectedKind, std::nullopt)
+
+// Fails unless `statement` raises a RunError of `expectedKind` at `expectedLocation` whose cause
+// is `expectedCause`.
+#define EXPECT_RUN_ERROR_CAUSE(statement, expectedKind, expectedLocation, expectedCause) \
+  do {                                                                                   \
+    try {                                                                                \
+      statement;                                                                         \
+      ADD_FAILURE() << "no RunError from " #statement;                                   \
+    } catch (const ::kelvanir::RunError& error) {                                        \
+      EXPECT_EQ(error.kind(), expectedKind) << ::kelvanir::errorMessage(error.kind());   \
+      EXPECT_EQ(error.location(), expectedLocation);                                     \
+      EXPECT_EQ(error.cause().text(), expectedCause);                                    \
+    }                                                                                    \
+  } while (0)
