@@ -26,6 +26,29 @@ std::optional<std::uint64_t> MemoryFileSystem::fileSize(std::string_view path) {
   return found->second.size();
 }
 
+EntryFacts MemoryFileSystem::describe(std::string_view path) {
+  EntryFacts facts;
+  facts.systemName = facts.absoluteName = std::string(path);
+  facts.directoryType = EntryType::directory;
+  if (const auto found = files.find(path); found != files.end()) {
+    facts.type = EntryType::regularFile;
+    facts.size = found->second.size();
+    facts.readable = true;
+  }
+  return facts;
+}
+
+// As open() gives it: every file is read only, and nothing can be written.
+OpenOutlook MemoryFileSystem::predictOpen(std::string_view path, OpenWay way) {
+  OpenOutlook outlook;
+  if (files.find(path) == files.end() || way == OpenWay::textOutput) {
+    outlook.failure = ErrorKind::fileNotFound;
+  } else if (way == OpenWay::recordFile) {
+    outlook.granted = Access::readOnly;
+  }
+  return outlook;
+}
+
 void fail(std::string_view what) {
   std::fprintf(stderr, "harness check failed: %.*s\n", static_cast<int>(what.size()), what.data());
   std::abort();

@@ -35,6 +35,8 @@ class MemoryFileSystem final : public FileSystem {
   Failure remove(std::string_view) override { return ErrorKind::fileNotFound; }
   void protectInput(std::string_view) override {}  // nothing is ever written
   void claimOwnName(std::string_view) override {}  // names are exact here anyway
+  EntryFacts describe(std::string_view path) override;
+  OpenOutlook predictOpen(std::string_view path, OpenWay way) override;
 
   std::map<std::string, std::string, std::less<>> files;
 };

@@ -46,9 +46,12 @@ int runOrCheck(int argc, char** argv) {
   if (const char* value = std::getenv("COMSPEC")) comspec = value;
   if (line.option == kelvanir::ProgramOption::check) {
     auto fs = kelvanir::makeSystemFileSystem();
+    // The interpreter a run would choose; the check only asks whether it could start.
+    auto interpreter = kelvanir::chooseCommandRunner(*fs, comspec, kelvanir::writeErrorLine);
     const kelvanir::CheckRequest request{line.commandTail, line.callerName, line.show,
                                          kelvanir::outputUsesUtf8()};
-    const kelvanir::CheckResult check = kelvanir::checkConfiguration(*fs, comspec, request);
+    const kelvanir::CheckResult check =
+        kelvanir::checkConfiguration(*fs, *interpreter, comspec, request);
     kelvanir::writeOutputText(check.report);
     kelvanir::writeOutputBytes(check.screen);
     return check.exitStatus;

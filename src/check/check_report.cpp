@@ -1,16 +1,16 @@
 // The sections of the check's report, each from what the dry run read and decided.
 #include "check/check_report.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "base/numbers.h"
 #include "bbsdata/host_files.h"
 #include "bbsdata/user_record.h"
-#include "check/report_text.h"
+#include "check/check_text.h"
 #include "io/files.h"
 #include "io/record_file.h"
-#include "io/system_platform.h"
 #include "lists/list_entry.h"
 #include "lists/sorting.h"
 #include "screen/display_page.h"
@@ -22,6 +22,13 @@ namespace {
 std::string fourDigits(std::int64_t n) {
   const Text digits = decimalText(n);
   return digits.size() < 4 ? std::string(4 - digits.size(), '0') + digits : digits;
+}
+
+// A failure's reason in the system's words, and more about it when there is more.
+std::string words(const Failure& failure, const std::string& detail) {
+  std::string text(failure.words());
+  if (!detail.empty()) text += " (" + detail + ")";
+  return text;
 }
 
 std::string lineEndsText(LineEnds ends) { return ends == LineEnds::lf ? "LF" : "CR LF"; }
@@ -108,8 +115,9 @@ class CheckReport {
                (opening->facts.type == EntryType::missing ? " (a new file)"
                                                           : " (replacing the file there)");
       case DryRunFileSystem::Outcome::failed:
-        return shownName + ": a run ends with \"" + std::string(errorMessage(opening->failure)) +
-               "\"";
+        return shownName + ": a run ends with \"" +
+               std::string(errorMessage(opening->failure.kind)) + "\" (" +
+               words(opening->failure, opening->detail) + ")";
     }
     return {};
   }
@@ -122,7 +130,7 @@ class CheckReport {
     if (name == kSupplementName && observer().entryCount) {
       return "not read: no conference the caller may see by level asks for the access flag";
     }
-    return "not read: the run ends before";
+    return "not reached: the run ends before";
   }
 
   void configurationSection() {
@@ -206,8 +214,9 @@ class CheckReport {
     report_.line("Directories");
     for (const DirectorySetting& directory : directories) {
       const Text& setting = settings().*directory.value;
-      const std::string where = directoryOf(inspectPath(setting + directory.files[0]).systemName);
-      const PathFacts folder = inspectPath(where);
+      const std::string where =
+          directoryOf(run_.files().describe(setting + directory.files[0]).systemName);
+      const EntryFacts folder = run_.files().describe(where);
       std::string named = where.empty() ? "the current directory" : report_.shown(where);
       if (folder.type != EntryType::directory) named += ", which does not exist";
       report_.line("  " + std::string(directory.name) + " " + report_.quoted(setting) + ": " +
@@ -229,16 +238,16 @@ class CheckReport {
     if (setting.empty()) return;
     Text corrected = trimRight(trimLeft(setting));
     if (corrected != setting) {
-      report_.warn(
-          std::string(name) + " " + report_.quoted(setting) +
-          " has blanks before or after it, which are part of every path: write " +
-          report_.quoted(corrected + (!corrected.empty() && !endsInSeparator(corrected) &&
-                                              inspectPath(corrected).type == EntryType::directory
-                                          ? "\\"
-                                          : "")));
+      report_.warn(std::string(name) + " " + report_.quoted(setting) +
+                   " has blanks before or after it, which are part of every path: write " +
+                   report_.quoted(corrected + (!corrected.empty() && !endsInSeparator(corrected) &&
+                                                       run_.files().describe(corrected).type ==
+                                                           EntryType::directory
+                                                   ? "\\"
+                                                   : "")));
       return;
     }
-    if (!endsInSeparator(setting) && inspectPath(setting).type == EntryType::directory) {
+    if (!endsInSeparator(setting) && run_.files().describe(setting).type == EntryType::directory) {
       report_.warn(std::string(name) + " " + report_.quoted(setting) +
                    " names a directory but does not end in a backslash, so a run reads " +
                    report_.quoted(setting + firstFile) + ": write " +
@@ -442,19 +451,116 @@ class CheckReport {
     report_.line();
     report_.line("Display screen");
     const Text& screenDir = settings().screenDir;
-    const PathFacts folder = inspectPath(screenDir);
-    const ErrorKind writing = probeOpenForWriting(screenDir + kScreenName, OpenWay::textOutput);
-    std::string state = folder.type == EntryType::directory ? "exists" : "does not exist";
-    if (folder.type == EntryType::directory) {
-      state += writing == ErrorKind::none ? " and can be written" : " but cannot be written";
+    const Text path = screenDir + kScreenName;
+    const DryRunFileSystem::Opening* opening = run_.files().firstOpening(path);
+    const std::string shownName = report_.shown(run_.files().describe(path).systemName);
+    if (opening == nullptr) {
+      report_.line("  not reached: the run ends before it writes " + shownName +
+                   " (see the last line)");
+      return;
     }
-    report_.line("  a run writes " +
-                 report_.shown(inspectPath(screenDir + kScreenName).systemName) + "; ScreenDir " +
-                 report_.quoted(screenDir) +
-                 (screenDir.empty() ? " (the current directory) " : " ") + state);
+    const EntryType folder = run_.files().describe(screenDir).type;
+    std::string state = folder == EntryType::directory ? "exists" : "does not exist";
+    if (opening->outcome == DryRunFileSystem::Outcome::failed) {
+      report_.line("  a run cannot write " + shownName + ": " +
+                   words(opening->failure, opening->detail) + "; ScreenDir " +
+                   report_.quoted(screenDir) +
+                   (screenDir.empty() ? " (the current directory) " : " ") + state);
+      return;
+    }
+    report_.line("  a run writes " + shownName + "; ScreenDir " + report_.quoted(screenDir) +
+                 (screenDir.empty() ? " (the current directory) " : " ") + state +
+                 " and can be written");
     if (observer().pageTotal) {
       report_.line("  " + countText(*observer().pageTotal, "page", "pages") + " in all");
     }
+  }
+
+  // What an entry is, from the facts the system checks, for the user running the check.
+  std::string entryWords(const EntryFacts& facts) const {
+    std::string words;
+    if (facts.link) words = "a symbolic link to " + report_.quoted(facts.linkTarget) + ", ";
+    switch (facts.type) {
+      case EntryType::missing:
+        words += facts.link ? "which does not exist" : "not there";
+        if (facts.directoryType != EntryType::directory) {
+          words += "; its directory does not exist";
+        } else if (!facts.directoryWritable) {
+          const std::string directory = directoryOf(facts.systemName);
+          words += "; its directory (" +
+                   (directory.empty() ? std::string("the current directory")
+                                      : report_.shown(directory)) +
+                   ") takes no new entry from user " + facts.user;
+        }
+        return words;
+      case EntryType::regularFile:
+        words += "a file";
+        break;
+      case EntryType::directory:
+        words += "a directory";
+        break;
+      case EntryType::fifo:
+        words += "a FIFO";
+        break;
+      case EntryType::device:
+        words += "a device";
+        break;
+      case EntryType::socket:
+        words += "a socket";
+        break;
+      case EntryType::other:
+        words += "neither a file nor a directory";
+        break;
+    }
+    if (!facts.owner.empty()) {
+      static constexpr char kDigits[] = "01234567";
+      const std::string mode = {kDigits[(facts.mode >> 9) & 7], kDigits[(facts.mode >> 6) & 7],
+                                kDigits[(facts.mode >> 3) & 7], kDigits[facts.mode & 7]};
+      words += " owned by " + facts.owner + " with mode " + mode + ", which user " + facts.user +
+               " may " +
+               (facts.readable && facts.writable ? "read and write"
+                : facts.readable                 ? "read but not write"
+                : facts.writable                 ? "write but not read"
+                                                 : "neither read nor write");
+    }
+    return words;
+  }
+
+  // The step, the file and the reason of the failure that ends the run, when a file's (or the
+  // interpreter's) is the one.
+  void endSection() {
+    if (run_.fatalReport().empty()) return;
+    report_.line();
+    report_.line("Where a run ends");
+    report_.line("  a run says on standard error: " + reportLine(run_.causeLine()));
+    const std::optional<FailureSeen>& failure = run_.files().lastFailure();
+    const std::string fatal = reportLine(run_.fatalReport());
+    if (!failure || fatal.rfind(std::string(errorMessage(failure->failure.kind)), 0) != 0) return;
+    const EntryFacts& facts = failure->facts;
+    report_.line("  " + failure->doing + " " + report_.quoted(failure->path) + ", that is " +
+                 report_.shown(facts.systemName.empty() ? "." : facts.systemName) + " (" +
+                 report_.shown(facts.absoluteName) +
+                 "): " + words(failure->failure, failure->detail));
+    report_.line("  " + report_.shown(facts.systemName.empty() ? "." : facts.systemName) + " is " +
+                 entryWords(facts));
+  }
+
+  // What a run meets only while it runs; the last line holds no verdict on them.
+  std::vector<std::string> unknowables() const {
+    std::vector<std::string> found;
+    for (const DryRunFileSystem::Opening& opening : run_.files().openings()) {
+      if (opening.unknowable.empty()) continue;
+      const std::string item = report_.shown(opening.facts.systemName) + ": " + opening.unknowable;
+      if (std::find(found.begin(), found.end(), item) == found.end()) found.push_back(item);
+    }
+    const std::optional<FailureSeen>& failure = run_.files().lastFailure();
+    const bool startFails = failure && failure->doing == kStartDoing;
+    if (observer().configuration && asksForSorting(settings().sortFlag) && !networks().empty() &&
+        run_.interpreter().kind != InterpreterChoice::Kind::builtin && !startFails) {
+      found.push_back("what the interpreter " + report_.quoted(run_.interpreter().program) +
+                      " does with the sort commands");
+    }
+    return found;
   }
 
   CheckResult finish() {
@@ -463,10 +569,20 @@ class CheckReport {
       report_.line("Warnings");
       for (const std::string& warning : report_.warnings()) report_.line("  " + warning);
     }
+    const std::vector<std::string> unknown = unknowables();
+    report_.line();
+    report_.line("Cannot be known before a run");
+    report_.line(
+        "  whether the disk has room for what a run writes, and whether a limit on file size, "
+        "open files or memory is reached while it runs");
+    for (const std::string& item : unknown) report_.line("  " + item);
+    endSection();
     report_.line();
     CheckResult result;
+    const std::string unless = ", unless what cannot be known before a run ends it first";
     if (!run_.fatalReport().empty()) {
-      report_.line("A run ends with the report: " + reportLine(run_.fatalReport()));
+      report_.line("A run ends with the report: " + reportLine(run_.fatalReport()) +
+                   (unknown.empty() ? "" : unless));
       result.exitStatus = 2;
     } else {
       const auto lists = static_cast<std::int64_t>(networks().size());
@@ -476,8 +592,8 @@ class CheckReport {
           "A run writes " +
           (lists == 0 ? std::string("no list file") : countText(lists, "list file", "list files")) +
           " and a display screen of " + countText(*observer().pageTotal, "page", "pages") +
-          " for " + caller + ".");
-      result.exitStatus = report_.hasWarnings() ? 1 : 0;
+          " for " + caller + unless + ".");
+      result.exitStatus = report_.hasWarnings() || !unknown.empty() ? 1 : 0;
     }
     result.report = report_.text();
     return result;
@@ -485,7 +601,7 @@ class CheckReport {
 
   DryRun& run_;
   const ConferenceTallies& tallies_;
-  ReportText report_;
+  CheckText report_;
   Text callerName_;
 };
 

@@ -7,9 +7,10 @@
 
 namespace kelvanir {
 
-CheckResult checkConfiguration(FileSystem& fs, const std::optional<std::string>& comspec,
+CheckResult checkConfiguration(FileSystem& fs, CommandRunner& interpreter,
+                               const std::optional<std::string>& comspec,
                                const CheckRequest& request) {
-  DryRun run(fs, comspec);
+  DryRun run(fs, interpreter, comspec);
   ConferenceTallies tallies;
   run.run(request.commandTail, request.callerName,
           [&tallies](const ConferenceSeen& seen) { tallies.add(seen); });

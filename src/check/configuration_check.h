@@ -10,6 +10,7 @@
 
 #include "base/text.h"
 #include "check/check_report.h"
+#include "io/command_runner.h"
 #include "io/file_system.h"
 
 namespace kelvanir {
@@ -23,8 +24,10 @@ struct CheckRequest {
 };
 
 // Checks the board that a run in the current directory would see. `fs` is the real file
-// system; it is only read.
-CheckResult checkConfiguration(FileSystem& fs, const std::optional<std::string>& comspec,
+// system; it is only read. `interpreter` is the command runner that a run would choose (see
+// chooseCommandRunner); it is only asked whether it could start.
+CheckResult checkConfiguration(FileSystem& fs, CommandRunner& interpreter,
+                               const std::optional<std::string>& comspec,
                                const CheckRequest& request);
 
 }  // namespace kelvanir

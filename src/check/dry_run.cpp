@@ -2,24 +2,27 @@
 #include "check/dry_run.h"
 
 #include "console/silent_console.h"
-#include "io/system_platform.h"
 
 namespace kelvanir {
 
 void DryRunCommands::run(std::string_view) {
-  if (choice_.kind != InterpreterChoice::Kind::builtin &&
-      inspectPath(choice_.program).type != EntryType::regularFile) {
-    throw RunError(ErrorKind::illegalFunctionCall, Location::startInterpreter);
-  }
+  const StartOutlook start = interpreter_.predictStart();
+  if (start.failure.ok()) return;
+  files_.noteFailure(
+      {kStartDoing, program_, files_.describe(program_), start.failure, start.detail});
+  throw startFailure(program_, start.failure);
 }
 
-DryRun::DryRun(FileSystem& fs, const std::optional<std::string>& comspec)
-    : files_(fs), choice_(chooseInterpreter(fs, comspec)), commands_(choice_) {}
+DryRun::DryRun(FileSystem& fs, CommandRunner& interpreter,
+               const std::optional<std::string>& comspec)
+    : files_(fs),
+      choice_(chooseInterpreter(fs, comspec)),
+      commands_(interpreter, files_, choice_.program) {}
 
 void DryRun::run(std::string_view commandTail, const std::optional<Text>& callerName,
                  SelectionObserver conferences) {
   SilentConsole console([this](std::string_view bytes) { fatalReport_ += bytes; },
-                        [](std::string_view) {});
+                        [this](std::string_view line) { causeLine_ += line; });
   observer_.givenCallerName = callerName;
   observer_.conferences = std::move(conferences);
   Platform platform{files_, console, commands_};

@@ -15,21 +15,26 @@
 
 namespace kelvanir {
 
-// Runs nothing, and fails as the start of an outside interpreter would when its program is
-// not there.
+// Runs nothing: before each command it asks the interpreter a run would start whether it
+// could start, and fails as that start would.
 class DryRunCommands final : public CommandRunner {
  public:
-  explicit DryRunCommands(InterpreterChoice choice) : choice_(std::move(choice)) {}
+  DryRunCommands(CommandRunner& interpreter, DryRunFileSystem& files, std::string program)
+      : interpreter_(interpreter), files_(files), program_(std::move(program)) {}
   void run(std::string_view command) override;
+  StartOutlook predictStart() override { return interpreter_.predictStart(); }
 
  private:
-  InterpreterChoice choice_;
+  CommandRunner& interpreter_;
+  DryRunFileSystem& files_;
+  std::string program_;
 };
 
 class DryRun {
  public:
-  // `fs` is the real file system; it is only read.
-  DryRun(FileSystem& fs, const std::optional<std::string>& comspec);
+  // `fs` is the real file system; it is only read. `interpreter` is the command runner a run
+  // would use; it is only asked whether it could start.
+  DryRun(FileSystem& fs, CommandRunner& interpreter, const std::optional<std::string>& comspec);
 
   // Runs the phases once, as a run with `commandTail` would; `conferences` learns what became
   // of every conference of the scan. A `callerName` is searched for in USERS.DAT in place of
@@ -43,6 +48,9 @@ class DryRun {
   const InterpreterChoice& interpreter() const { return choice_; }
   // The bytes of the fatal report the run ends with; empty after a normal end.
   const std::string& fatalReport() const { return fatalReport_; }
+  // The line a run writes on standard error after that report, naming its cause; without its
+  // line end.
+  const std::string& causeLine() const { return causeLine_; }
 
  private:
   DryRunFileSystem files_;
@@ -50,6 +58,7 @@ class DryRun {
   DryRunCommands commands_;
   RunObserver observer_;
   std::string fatalReport_;
+  std::string causeLine_;
 };
 
 }  // namespace kelvanir

@@ -4,51 +4,117 @@
 #include "check/memory_files.h"
 
 namespace kelvanir {
+namespace {
+
+// A record file that a run can open for writing only: its length is known, every read fails
+// as the system would fail it, and the failure is noted.
+class WriteOnlyFile final : public File {
+ public:
+  WriteOnlyFile(DryRunFileSystem& files, FailureSeen failure, std::uint64_t size)
+      : files_(files), failure_(std::move(failure)), size_(size) {}
+
+  IoResult<std::size_t> readAt(std::uint64_t, std::span<std::uint8_t>) override {
+    files_.noteFailure(failure_);
+    return {0, failure_.failure};
+  }
+  Failure write(std::span<const std::uint8_t>) override { return ErrorKind::none; }
+  IoResult<std::uint64_t> length() override { return {size_, ErrorKind::none}; }
+  Failure close() override { return ErrorKind::none; }
+
+ private:
+  DryRunFileSystem& files_;
+  FailureSeen failure_;
+  std::uint64_t size_;
+};
+
+const char* doingFor(OpenWay way) {
+  switch (way) {
+    case OpenWay::textInput:
+    case OpenWay::inspect:
+      return "open for reading";
+    case OpenWay::textOutput:
+      return "open for writing";
+    case OpenWay::recordFile:
+      return "open for reading and writing";
+  }
+  return "open";
+}
+
+}  // namespace
 
 IoResult<std::unique_ptr<File>> DryRunFileSystem::record(Opening opening,
                                                          std::unique_ptr<File> file) {
-  const ErrorKind failure = opening.failure;
+  const Failure failure = opening.failure;
+  if (!failure.ok()) {
+    opening.outcome = Outcome::failed;
+    noteFailure({doingFor(opening.way), opening.path, opening.facts, failure, opening.detail});
+  }
   openings_.push_back(std::move(opening));
-  if (failure != ErrorKind::none) return {nullptr, failure};
+  if (!failure.ok()) return {nullptr, failure};
   return {std::move(file), ErrorKind::none};
 }
 
-IoResult<std::unique_ptr<File>> DryRunFileSystem::holdInMemory(Opening opening, Outcome outcome) {
-  if (opening.failure != ErrorKind::none) {
-    opening.outcome = Outcome::failed;
-    return record(std::move(opening), nullptr);
-  }
+IoResult<std::unique_ptr<File>> DryRunFileSystem::holdInMemory(Opening opening, Outcome outcome,
+                                                               bool keep) {
+  if (!opening.failure.ok()) return record(std::move(opening), nullptr);
   auto bytes = std::make_shared<std::string>();
-  written_.insert_or_assign(opening.path, bytes);
+  if (keep) written_.insert_or_assign(opening.path, bytes);
   opening.outcome = outcome;
   return record(std::move(opening), std::make_unique<MemoryFile>(bytes));
 }
 
 IoResult<std::unique_ptr<File>> DryRunFileSystem::open(std::string_view path, OpenWay way) {
-  Opening opening{std::string(path), way, Outcome::found, ErrorKind::none, inspectPath(path)};
+  Opening opening{std::string(path), way, Outcome::found, {}, {}, real_.describe(path), {}};
   if (way == OpenWay::textOutput) {
-    opening.failure = probeOpenForWriting(path, way);
+    const OpenOutlook outlook = real_.predictOpen(path, way);
+    opening.failure = outlook.failure;
+    opening.detail = outlook.detail;
+    opening.unknowable = outlook.unknowable;
     // An existing output that is one of the inputs, or an output written before, is refused
     // as a run refuses it.
-    if (const auto identity = identifyFile(path);
-        opening.failure == ErrorKind::none && identity &&
-        protected_.refuses(path, *identity, identifyFile, /*created=*/false)) {
-      opening.failure = ErrorKind::pathFileAccessError;
+    const Identify identify = [this](std::string_view input) {
+      return real_.describe(input).identity;
+    };
+    if (opening.failure.ok() && opening.facts.identity &&
+        protected_.refuses(path, *opening.facts.identity, identify, /*created=*/false)) {
+      opening.failure = Failure(ErrorKind::pathFileAccessError, kSameAsInput);
     }
-    return holdInMemory(std::move(opening), Outcome::wouldWrite);
+    // A link to an output that this run has written, which so far exists only here.
+    if (opening.facts.link && opening.facts.type == EntryType::missing) {
+      for (const auto& [written, bytes] : written_) {
+        if (real_.describe(written).absoluteName == opening.facts.linkDestination) {
+          opening.failure = Failure(ErrorKind::pathFileAccessError, kSameAsInput);
+          opening.detail.clear();
+        }
+      }
+    }
+    // What a device makes of the bytes is its own; a later open reads the device again.
+    const bool file =
+        opening.facts.type == EntryType::regularFile || opening.facts.type == EntryType::missing;
+    return holdInMemory(std::move(opening), Outcome::wouldWrite, file);
   }
   if (const auto held = written_.find(path); held != written_.end()) {
     return record(std::move(opening), std::make_unique<MemoryFile>(held->second));
   }
-  if (way == OpenWay::recordFile && opening.facts.type == EntryType::missing) {
-    opening.failure = probeOpenForWriting(path, way);
-    return holdInMemory(std::move(opening), Outcome::wouldCreate);
+  if (way == OpenWay::recordFile) {
+    const OpenOutlook outlook = real_.predictOpen(path, way);
+    opening.failure = outlook.failure;
+    opening.detail = outlook.detail;
+    if (!opening.failure.ok() || opening.facts.type == EntryType::missing) {
+      return holdInMemory(std::move(opening), Outcome::wouldCreate, true);
+    }
+    if (outlook.granted == Access::writeOnly) {
+      FailureSeen reading{"read", opening.path, opening.facts, outlook.readFailure, {}};
+      const std::uint64_t size = opening.facts.size;
+      return record(std::move(opening),
+                    std::make_unique<WriteOnlyFile>(*this, std::move(reading), size));
+    }
   }
   // An existing record file is read only; a text input is opened as a run opens it.
   auto opened = real_.open(path, way == OpenWay::recordFile ? OpenWay::inspect : way);
   if (!opened.ok()) {
-    opening.outcome = Outcome::failed;
-    opening.failure = opened.failure.kind;
+    opening.failure = opened.failure;
+    opening.detail = real_.predictOpen(path, way).detail;
   }
   return record(std::move(opening), std::move(opened.value));
 }

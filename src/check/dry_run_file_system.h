@@ -1,19 +1,32 @@
 // The file system of the configuration check: it reads what the real one holds and changes
 // nothing. A file a run would create or write lives in memory instead (so that the later
-// phases read back what a run would have written), each open is recorded with its outcome,
-// and renames and removals are not done. Nothing is opened for writing.
+// phases read back what a run would have written), each open is recorded with its outcome as
+// the real file system predicts it, and renames and removals are not done. Nothing is opened
+// for writing.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "io/file_system.h"
 #include "io/protected_files.h"
-#include "io/system_platform.h"
 
 namespace kelvanir {
+
+// The step of FailureSeen that starts the interpreter.
+constexpr const char* kStartDoing = "start";
+
+// A step of the run that failed, or would: what was being done, on which file, and why.
+struct FailureSeen {
+  std::string doing;   // "open for reading", "read", kStartDoing
+  std::string path;    // as the run gives it
+  EntryFacts facts;    // what the path named before the run
+  Failure failure;     // as the run meets it: the kind and the system's words
+  std::string detail;  // more about it for the sysop
+};
 
 class DryRunFileSystem final : public FileSystem {
  public:
@@ -27,8 +40,10 @@ class DryRunFileSystem final : public FileSystem {
     std::string path;  // the DOS path as the run gives it
     OpenWay way = OpenWay::textInput;
     Outcome outcome = Outcome::found;
-    ErrorKind failure = ErrorKind::none;
-    PathFacts facts;  // what the path named before the run
+    Failure failure;
+    std::string detail;      // more about the failure for the sysop
+    EntryFacts facts;        // what the path named before the run
+    std::string unknowable;  // what the open cannot tell about writing the file
   };
 
   explicit DryRunFileSystem(FileSystem& real) : real_(real) {}
@@ -39,6 +54,10 @@ class DryRunFileSystem final : public FileSystem {
   Failure remove(std::string_view path) override;
   void protectInput(std::string_view path) override { protected_.addInput(path); }
   void claimOwnName(std::string_view path) override { real_.claimOwnName(path); }
+  EntryFacts describe(std::string_view path) override { return real_.describe(path); }
+  OpenOutlook predictOpen(std::string_view path, OpenWay way) override {
+    return real_.predictOpen(path, way);
+  }
 
   // Every open in the order of the run.
   const std::vector<Opening>& openings() const { return openings_; }
@@ -47,18 +66,22 @@ class DryRunFileSystem final : public FileSystem {
   // The bytes that a run would have written to `path` (the DOS path as the run gave it), or
   // null when it wrote nothing there.
   const std::string* heldFile(std::string_view path) const;
+  // The last step on a file (or the interpreter's start) that failed.
+  const std::optional<FailureSeen>& lastFailure() const { return lastFailure_; }
+  void noteFailure(FailureSeen failure) { lastFailure_ = std::move(failure); }
 
  private:
   IoResult<std::unique_ptr<File>> record(Opening opening, std::unique_ptr<File> file);
-  // Records `opening` as failed when it has a failure, else as `outcome` with an empty file
-  // held in memory in place of the one on disk.
-  IoResult<std::unique_ptr<File>> holdInMemory(Opening opening, Outcome outcome);
+  // Records `opening` as `outcome` with an empty file held in memory in place of the one on
+  // disk; `keep`: later opens of the path read it back.
+  IoResult<std::unique_ptr<File>> holdInMemory(Opening opening, Outcome outcome, bool keep);
 
   FileSystem& real_;
   // Files as a run would have left them, by DOS path.
   std::map<std::string, std::shared_ptr<std::string>, std::less<>> written_;
   std::vector<Opening> openings_;
   ProtectedFiles protected_;
+  std::optional<FailureSeen> lastFailure_;
 };
 
 }  // namespace kelvanir

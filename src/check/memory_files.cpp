@@ -28,6 +28,27 @@ IoResult<std::unique_ptr<File>> MemoryFileSystem::open(std::string_view path, Op
   return {std::make_unique<MemoryFile>(found->second), ErrorKind::none};
 }
 
+EntryFacts MemoryFileSystem::describe(std::string_view path) {
+  EntryFacts facts;
+  facts.systemName = facts.absoluteName = std::string(path);
+  facts.directoryType = EntryType::directory;
+  facts.directoryWritable = true;
+  if (const auto found = files_.find(path); found != files_.end()) {
+    facts.type = EntryType::regularFile;
+    facts.size = found->second->size();
+    facts.readable = facts.writable = true;
+  }
+  return facts;
+}
+
+OpenOutlook MemoryFileSystem::predictOpen(std::string_view path, OpenWay way) {
+  OpenOutlook outlook;
+  const bool reading = way == OpenWay::textInput || way == OpenWay::inspect;
+  if (reading && files_.find(path) == files_.end()) outlook.failure = ErrorKind::fileNotFound;
+  if (way == OpenWay::recordFile) outlook.granted = Access::readWrite;
+  return outlook;
+}
+
 std::optional<std::uint64_t> MemoryFileSystem::fileSize(std::string_view path) {
   const auto found = files_.find(path);
   if (found == files_.end()) return std::nullopt;

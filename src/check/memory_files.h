@@ -38,6 +38,9 @@ class MemoryFileSystem final : public FileSystem {
   void protectInput(std::string_view) override {}
   // Every name is taken exactly as written already.
   void claimOwnName(std::string_view) override {}
+  EntryFacts describe(std::string_view path) override;
+  // As open() gives it: every open succeeds but reading a missing file.
+  OpenOutlook predictOpen(std::string_view path, OpenWay way) override;
 
   void put(std::string_view path, std::string bytes);
   // The bytes of `path`, or null when there is no such file.

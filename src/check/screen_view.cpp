@@ -2,8 +2,8 @@
 #include "check/screen_view.h"
 
 #include "base/code_page.h"
+#include "check/check_text.h"
 #include "check/memory_files.h"
-#include "check/report_text.h"
 #include "lists/builtin_interpreter.h"
 #include "lists/list_entry.h"
 #include "lists/sorting.h"
@@ -47,7 +47,7 @@ ShownScreen showScreen(DryRun& run, bool utf8) {
   }
   const Settings& settings = seen.configuration->settings;
   const Text path = settings.screenDir + kScreenName;
-  const ReportText text(utf8);
+  const CheckText text(utf8);
   const DryRunFileSystem::Opening* opening = run.files().firstOpening(path);
   shown.heading = "\nThe display screen " +
                   text.shown(opening != nullptr ? opening->facts.systemName : path) +

@@ -28,6 +28,7 @@ class HandingOverRunner final : public CommandRunner {
     console_.handOver();
     commands_.run(command);
   }
+  StartOutlook predictStart() override { return commands_.predictStart(); }
 
  private:
   CommandRunner& commands_;

@@ -6,6 +6,11 @@
 
 namespace kelvanir {
 
+RunError startFailure(std::string_view program, const Failure& failure) {
+  return RunError(failure.kind, Location::startInterpreter,
+                  systemCause("start the command interpreter", program, "", failure.words()));
+}
+
 void runCommand(CommandRunner& runner, std::string_view command) {
   if (command.size() > kMaxCommandLength) {
     throw RunError(ErrorKind::illegalFunctionCall, Location::checkCommand,

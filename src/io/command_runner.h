@@ -3,13 +3,24 @@
 
 #include <chrono>
 #include <cstddef>
+#include <string>
 #include <string_view>
+
+#include "base/run_error.h"
+#include "io/file_system.h"
 
 namespace kelvanir {
 
 constexpr std::size_t kMaxCommandLength = 124;
 // The longest the program waits for one command of an outside interpreter.
 constexpr std::chrono::milliseconds kCommandTimeLimit{60'000};
+
+// Whether an interpreter could start: what its start would fail with, in the system's words,
+// and more about it for the sysop (the program a script's first line names).
+struct StartOutlook {
+  Failure failure;
+  std::string detail;
+};
 
 class CommandRunner {
  public:
@@ -20,6 +31,10 @@ class CommandRunner {
   // Runs one command line and returns when it has ended; its outcome is not examined. Raises
   // "Out of memory" or "Illegal function call" when the interpreter cannot be started.
   virtual void run(std::string_view command) = 0;
+  // Whether run() could start its interpreter now, found from the facts that the system checks
+  // (the program's type and mode, and for a script the program its first line names) without
+  // starting anything: the failure run() would raise, and the system's words for it.
+  virtual StartOutlook predictStart() = 0;
 };
 
 // Ends the outside command that is running now, if any, with every process it started (POSIX:
@@ -28,6 +43,9 @@ class CommandRunner {
 // handler, since it reads one lock-free atomic and makes one system call, allocating nothing
 // and taking no lock. Does nothing when no command runs.
 void endRunningCommand() noexcept;
+
+// The error that a start of the interpreter `program` that failed so raises, with its cause.
+RunError startFailure(std::string_view program, const Failure& failure);
 
 // Runs `command`; a command longer than 124 bytes is "Illegal function call" before anything
 // is started.

@@ -1,14 +1,19 @@
 // Starting an outside command interpreter on POSIX: the two arguments "/C" and the command, in
 // a process group of its own, so that a command that does not end can be ended with every
 // process it started.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <string>
 
 #include "base/run_error.h"
 #include "io/system_platform.h"
@@ -52,6 +57,55 @@ bool waitUntil(pid_t child, Clock::time_point until) {
   return true;
 }
 
+// The failure a start that the system refused with `error` raises.
+ErrorKind startFailureKind(int error) {
+  return error == ENOMEM || error == EAGAIN ? ErrorKind::outOfMemory
+                                            : ErrorKind::illegalFunctionCall;
+}
+
+// Programs that a script's first line names, one in another, as deep as the system follows.
+constexpr int kMaxScriptDepth = 4;
+
+// What stops the system's start of a program: the error, and the program of a script's first
+// line that it concerns (empty for the program itself).
+struct StartError {
+  int error = 0;
+  std::string named;
+};
+
+// The error the system's start of `path` meets, from the facts it checks: that the program is
+// there, is a regular file the user may execute, and is either a program the system loads or
+// a script whose first line ("#!") names one; 0 when it would start.
+StartError startError(const std::string& path, int depth) {
+  const std::string named = depth == 0 ? std::string() : path;
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return {errno, named};
+  if (::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) != 0) return {errno, named};
+  if (!S_ISREG(info.st_mode)) return {EACCES, named};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // A program the user may execute but not read starts; what it is cannot be seen.
+  if (fd < 0) return {};
+  char head[256];
+  const ssize_t n = ::read(fd, head, sizeof head);
+  ::close(fd);
+  const std::string_view start(head, n > 0 ? static_cast<std::size_t>(n) : 0);
+  if (start.substr(0, 4) ==
+      "\x7f"
+      "ELF") {
+    return {};
+  }
+  if (start.substr(0, 2) != "#!") return {ENOEXEC, named};
+  if (depth >= kMaxScriptDepth) return {ELOOP, named};
+  std::size_t at = 2;
+  while (at < start.size() && (start[at] == ' ' || start[at] == '\t')) ++at;
+  std::size_t end = at;
+  while (end < start.size() && start[end] != ' ' && start[end] != '\t' && start[end] != '\n') {
+    ++end;
+  }
+  if (end == at) return {ENOEXEC, named};
+  return startError(std::string(start.substr(at, end - at)), depth + 1);
+}
+
 class PosixInterpreter final : public CommandRunner {
  public:
   PosixInterpreter(std::string program, std::chrono::milliseconds timeLimit)
@@ -90,11 +144,7 @@ class PosixInterpreter final : public CommandRunner {
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
     ::posix_spawnattr_destroy(&attributes);
     if (failure != 0) {
-      throw RunError(
-          failure == ENOMEM || failure == EAGAIN ? ErrorKind::outOfMemory
-                                                 : ErrorKind::illegalFunctionCall,
-          Location::startInterpreter,
-          systemCause("start the command interpreter", program_, "", systemErrorMessage(failure)));
+      throw startFailure(program_, Failure(startFailureKind(failure), systemErrorMessage(failure)));
     }
     if (!waitUntil(child, Clock::now() + timeLimit_)) {
       // Too long: the whole group is asked to end, and a second later made to.
@@ -106,6 +156,14 @@ class PosixInterpreter final : public CommandRunner {
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     runningGroup.store(0);
+  }
+
+  StartOutlook predictStart() override {
+    const StartError start = startError(systemPath(program_), 0);
+    if (start.error == 0) return {};
+    return {
+        Failure(startFailureKind(start.error), systemErrorMessage(start.error)),
+        start.named.empty() ? std::string() : "the program its first line names, " + start.named};
   }
 
  private:

@@ -66,11 +66,10 @@ class WindowsInterpreter final : public CommandRunner {
     if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
                           nullptr, nullptr, &startup, &child)) {
       const DWORD error = ::GetLastError();
-      throw RunError(error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY
-                         ? ErrorKind::outOfMemory
-                         : ErrorKind::illegalFunctionCall,
-                     Location::startInterpreter,
-                     systemCause("start the command interpreter", program_, "",
+      throw startFailure(program_,
+                         Failure(error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY
+                                     ? ErrorKind::outOfMemory
+                                     : ErrorKind::illegalFunctionCall,
                                  systemErrorMessage(static_cast<int>(error))));
     }
     // Without a job (a system that refuses one) the interpreter alone can be ended.
@@ -89,6 +88,23 @@ class WindowsInterpreter final : public CommandRunner {
     }
     runningJob.store(nullptr);
     ::CloseHandle(child.hProcess);
+  }
+
+  // A program named with its directory is started from there only: missing, or a directory,
+  // it cannot start. A bare name is searched for as the system searches for it, which is left
+  // to the start.
+  StartOutlook predictStart() override {
+    const std::string path = systemPath(program_);
+    if (path.find_first_of("\\/:") == std::string::npos) return {};
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      return {Failure(ErrorKind::illegalFunctionCall, systemErrorMessage(ERROR_FILE_NOT_FOUND)),
+              {}};
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return {Failure(ErrorKind::illegalFunctionCall, systemErrorMessage(ERROR_ACCESS_DENIED)), {}};
+    }
+    return {};
   }
 
  private:

@@ -103,6 +103,40 @@ class File {
   [[nodiscard]] virtual Failure close() = 0;
 };
 
+// What a path names, as the lookup of an open finds it and as the user who asks may use it:
+// for the configuration check, which predicts an open from the facts that the system checks.
+enum class EntryType { missing, regularFile, directory, fifo, device, socket, other };
+struct EntryFacts {
+  std::string systemName;               // the path as the lookup finds it, the system's separators
+  std::string absoluteName;             // the same path from the root
+  EntryType type = EntryType::missing;  // of the entry a link leads to
+  bool link = false;                    // the name is a symbolic link
+  std::string linkTarget;               // as the link holds it
+  std::string linkDestination;          // the absolute path the link leads to
+  std::uint64_t size = 0;               // of a regular file
+  std::optional<FileIdentity> identity;
+  std::string owner;       // the owner's name (its number when it has none); empty on Windows
+  std::uint32_t mode = 0;  // the permission bits (0644); on Windows 0444 for a read-only file
+  std::string user;        // the user who asks, by name (its number when it has none)
+  bool readable = false;   // by the user who asks
+  bool writable = false;
+  EntryType directoryType = EntryType::missing;  // of the directory the name is in
+  bool directoryWritable = false;  // a new entry can be made there by the user who asks
+};
+
+// The access an open of a record file is granted: the widest of read-write, write, read.
+enum class Access { none, readWrite, writeOnly, readOnly };
+
+// What an open would do, found without creating, emptying, or opening anything for writing.
+struct OpenOutlook {
+  Failure failure;                // what the open gives, with the words it gives
+  std::string detail;             // more about it for the sysop ("a FIFO that no program reads")
+  Access granted = Access::none;  // of a record file that opens
+  Failure readFailure;            // what each read gives when it is granted write only
+  // What cannot be known before a run about writing it (a device's answer), empty for a file.
+  std::string unknowable;
+};
+
 class FileSystem {
  public:
   FileSystem() = default;
@@ -123,6 +157,13 @@ class FileSystem {
   // another entry that differs from it only in the case of a to z. Such an entry is some other
   // file, which may be anything (a link to the caller log).
   virtual void claimOwnName(std::string_view path) = 0;
+  // What `path` names now, links followed.
+  [[nodiscard]] virtual EntryFacts describe(std::string_view path) = 0;
+  // What `open(path, way)` would give now, by the same rules, found from the facts the system
+  // checks (the entry's type, owner and mode, its directory's) for the user who asks. A text
+  // output is predicted apart from the protected inputs (the caller compares identities). A
+  // FIFO is predicted as having no reader.
+  [[nodiscard]] virtual OpenOutlook predictOpen(std::string_view path, OpenWay way) = 0;
 };
 
 }  // namespace kelvanir

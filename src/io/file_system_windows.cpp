@@ -89,7 +89,6 @@ Failure stepFailure(DWORD error, FileStep step) {
 constexpr std::string_view kNotOnDisk = "not a file on a disk";
 constexpr std::string_view kIsDirectory = "a directory";
 constexpr std::string_view kLinkToNothing = "a symbolic link to a file that does not exist";
-constexpr std::string_view kSameAsInput = "the same file as one this run reads or has written";
 
 ErrorKind openFailureKindOf(DWORD error, OpenWay way) {
   switch (error) {
@@ -331,6 +330,98 @@ class WindowsFileSystem final : public FileSystem {
   // Windows compares names without regard to case: 1.dat and 1.DAT are one file.
   void claimOwnName(std::string_view) override {}
 
+  EntryFacts describe(std::string_view dosPath) override {
+    EntryFacts facts;
+    facts.systemName = systemPath(dosPath);
+    facts.absoluteName = facts.systemName;
+    char full[MAX_PATH * 2];
+    const DWORD length = ::GetFullPathNameA(
+        facts.systemName.empty() ? "." : facts.systemName.c_str(), sizeof full, full, nullptr);
+    if (length > 0 && length < sizeof full) facts.absoluteName.assign(full, length);
+    const std::size_t slash = facts.systemName.find_last_of("\\/:");
+    const std::string parent =
+        slash == std::string::npos ? std::string(".") : facts.systemName.substr(0, slash + 1);
+    const DWORD parentAttributes = ::GetFileAttributesA(parent.c_str());
+    if (parentAttributes != INVALID_FILE_ATTRIBUTES) {
+      const bool folder = (parentAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      facts.directoryType = folder ? EntryType::directory : EntryType::regularFile;
+      facts.directoryWritable = folder;
+    }
+    facts.link = isLinkToNothing(facts.systemName);
+    WIN32_FILE_ATTRIBUTE_DATA info{};
+    if (!::GetFileAttributesExA(facts.systemName.empty() ? "." : facts.systemName.c_str(),
+                                GetFileExInfoStandard, &info)) {
+      return facts;
+    }
+    facts.link = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    // The last component as the directory stores it (Windows matches names without regard to
+    // case, so the path as written may differ from the name on disk).
+    WIN32_FIND_DATAA found{};
+    const bool pattern = facts.systemName.find_first_of("*?") != std::string::npos;
+    const HANDLE search =
+        pattern ? INVALID_HANDLE_VALUE : ::FindFirstFileA(facts.systemName.c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      ::FindClose(search);
+      const std::string name = found.cFileName;
+      if (!name.empty() && name != "." && name != "..") {
+        facts.systemName =
+            (slash == std::string::npos ? std::string() : facts.systemName.substr(0, slash + 1)) +
+            name;
+      }
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      facts.type = EntryType::directory;
+    } else {
+      facts.type = EntryType::regularFile;
+      facts.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    }
+    facts.identity = identityOfPath(facts.systemName);
+    const bool readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    facts.mode = readOnly ? 0444 : 0666;
+    facts.readable = true;
+    facts.writable = !readOnly;
+    return facts;
+  }
+
+  // Follows open(): what its CreateFile calls would meet, found from the attributes.
+  OpenOutlook predictOpen(std::string_view dosPath, OpenWay way) override {
+    const std::string path = systemPath(dosPath);
+    OpenOutlook outlook;
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      const DWORD error = ::GetLastError();
+      const bool reading = way == OpenWay::textInput || way == OpenWay::inspect;
+      if (error == ERROR_FILE_NOT_FOUND && !reading) {
+        outlook.granted = Access::readWrite;
+        return outlook;
+      }
+      outlook.failure = openFailure(error, way);
+      return outlook;
+    }
+    if (isLinkToNothing(path)) {
+      if (way == OpenWay::textInput || way == OpenWay::inspect) {
+        outlook.failure = openFailure(ERROR_FILE_NOT_FOUND, way);
+      } else {
+        outlook.failure = Failure(ErrorKind::pathFileAccessError, kLinkToNothing);
+      }
+      return outlook;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      outlook.failure = way == OpenWay::textOutput || way == OpenWay::recordFile
+                            ? openFailure(ERROR_ACCESS_DENIED, way)
+                            : Failure(ErrorKind::pathFileAccessError, kIsDirectory);
+      return outlook;
+    }
+    const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (way == OpenWay::textOutput && readOnly) {
+      outlook.failure = openFailure(ERROR_ACCESS_DENIED, way);
+      return outlook;
+    }
+    if (way == OpenWay::recordFile)
+      outlook.granted = readOnly ? Access::readOnly : Access::readWrite;
+    return outlook;
+  }
+
  private:
   // Opens an output without emptying it, checks it while it is open, and only then empties
   // it. Creating it never goes through a symbolic link (CREATE_NEW fails on the link itself),
@@ -478,60 +569,6 @@ std::string_view systemErrorMessage(int code) {
 }
 
 std::string systemPath(std::string_view dosPath) { return std::string(dosPath); }
-
-PathFacts inspectPath(std::string_view dosPath) {
-  PathFacts facts;
-  facts.systemName = systemPath(dosPath);
-  WIN32_FILE_ATTRIBUTE_DATA info{};
-  if (!::GetFileAttributesExA(facts.systemName.empty() ? "." : facts.systemName.c_str(),
-                              GetFileExInfoStandard, &info)) {
-    return facts;
-  }
-  // The last component as the directory stores it (Windows matches names without regard to
-  // case, so the path as written may differ from the name on disk).
-  WIN32_FIND_DATAA found{};
-  const bool pattern = facts.systemName.find_first_of("*?") != std::string::npos;
-  const HANDLE search =
-      pattern ? INVALID_HANDLE_VALUE : ::FindFirstFileA(facts.systemName.c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    ::FindClose(search);
-    const std::size_t slash = facts.systemName.find_last_of("\\/:");
-    const std::string name = found.cFileName;
-    if (!name.empty() && name != "." && name != "..") {
-      facts.systemName =
-          (slash == std::string::npos ? std::string() : facts.systemName.substr(0, slash + 1)) +
-          name;
-    }
-  }
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    facts.type = EntryType::directory;
-  } else {
-    facts.type = EntryType::regularFile;
-    facts.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  }
-  return facts;
-}
-
-std::optional<FileIdentity> identifyFile(std::string_view dosPath) {
-  return identityOfPath(systemPath(dosPath));
-}
-
-ErrorKind probeOpenForWriting(std::string_view dosPath, OpenWay way) {
-  const std::string path = systemPath(dosPath);
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD error = ::GetLastError();
-    // A missing file is created in its directory, which exists.
-    return error == ERROR_FILE_NOT_FOUND ? ErrorKind::none : openFailureKindOf(error, way);
-  }
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return ErrorKind::pathFileAccessError;
-  // A link to nothing: creating it would create its target, which may be anywhere.
-  if (isLinkToNothing(path)) return ErrorKind::pathFileAccessError;
-  if (way == OpenWay::textOutput && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    return ErrorKind::pathFileAccessError;
-  }
-  return ErrorKind::none;
-}
 
 std::unique_ptr<FileSystem> makeSystemFileSystem() { return std::make_unique<WindowsFileSystem>(); }
 

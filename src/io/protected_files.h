@@ -12,6 +12,9 @@
 
 namespace kelvanir {
 
+// Why an output that ProtectedFiles::refuses is refused.
+constexpr std::string_view kSameAsInput = "the same file as one this run reads or has written";
+
 // The identity of the existing file that a path names, links followed; nothing when there is
 // no such file.
 using Identify = std::function<std::optional<FileIdentity>(std::string_view path)>;

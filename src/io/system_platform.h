@@ -27,25 +27,6 @@ std::string_view systemErrorMessage(int error);
 // system's own.
 std::string systemPath(std::string_view dosPath);
 
-// What a path names, for the configuration check's report.
-enum class EntryType { missing, regularFile, directory, other };
-struct PathFacts {
-  std::string systemName;  // the path as the lookup finds it (see systemPath)
-  EntryType type = EntryType::missing;
-  std::uint64_t size = 0;  // of a regular file
-};
-PathFacts inspectPath(std::string_view dosPath);
-
-// What opening `dosPath` the way given (textOutput or recordFile) would fail with, found
-// without creating, emptying or opening anything: the failure kind the open would give, or
-// `none`. An existing record file counts as openable, since it is opened with whatever access
-// is granted; a symbolic link to nothing is refused either way.
-ErrorKind probeOpenForWriting(std::string_view dosPath, OpenWay way);
-
-// The identity of the existing file that `dosPath` names, links followed; nothing when there
-// is none. The same comparison refuses an output that is an input.
-std::optional<FileIdentity> identifyFile(std::string_view dosPath);
-
 // An outside command interpreter: `program` is started with "/C" and the command, inherits
 // the environment, the current directory and the console, and is waited for, at most
 // `timeLimit` (tests give a shorter one). A command still running then is ended with every

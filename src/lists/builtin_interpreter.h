@@ -22,6 +22,8 @@ class BuiltinInterpreter final : public CommandRunner {
   BuiltinInterpreter(FileSystem& fs, MessageSink messages)
       : fs_(fs), messages_(std::move(messages)) {}
   void run(std::string_view command) override;
+  // Runs in the program itself: there is nothing to start.
+  StartOutlook predictStart() override { return {}; }
 
  private:
   void renameFile(std::string_view from, std::string_view to);

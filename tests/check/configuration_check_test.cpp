@@ -46,6 +46,15 @@ std::string native(std::string text) {
   return text;
 }
 
+// The system's words for a missing file and for a missing directory.
+#ifdef _WIN32
+const std::string kNoFile = "The system cannot find the file specified";
+const std::string kNoPath = "The system cannot find the path specified";
+#else
+const std::string kNoFile = "No such file or directory";
+const std::string kNoPath = kNoFile;
+#endif
+
 struct Checked {
   ProgramRun run;
   bool unchanged = false;
@@ -82,7 +91,8 @@ TEST(ConfigurationCheckTest, SampleBoardReport) {
 // Each mistake: the lines the report must hold (whole lines), and the exit status.
 TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
   const std::string lastLine =
-      "A run writes 3 list files and a display screen of 3 pages for MARY JONES.";
+      "A run writes 3 list files and a display screen of 3 pages for MARY JONES, unless what "
+      "cannot be known before a run ends it first.";
   const struct {
     const char* name;
     std::function<void(const fs::path&)> mistake;
@@ -99,7 +109,7 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
         "  USERS.DAT is not where the settings say: a run creates BBSUSERS.DAT empty",
         "  no record of USERS.DAT (0 records) contains it: nobody is identified",
         "A run writes 3 list files and a display screen of 3 pages for nobody (no caller is "
-        "identified)."}},
+        "identified), unless what cannot be known before a run ends it first."}},
       {"a wrong DataDir",
        [](const fs::path& dir) { setLine(dir, 4, "BBS\\"); },
        1,
@@ -110,7 +120,7 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
       {"a trailing blank in LogDir",
        [](const fs::path& dir) { setLine(dir, 5, "BBS\\ "); },
        2,
-       {"    CALLERS.LOG: BBS/ CALLERS.LOG: a run ends with \"File not found\"",
+       {"    CALLERS.LOG: BBS/ CALLERS.LOG: a run ends with \"File not found\" (" + kNoFile + ")",
         "  LogDir \"BBS\\ \" has blanks before or after it, which are part of every path: "
         "write \"BBS\\\"",
         "A run ends with the report: File not found in module KLV      at address 1C4A:0210"}},
@@ -159,12 +169,12 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
        [](const fs::path& dir) { setLine(dir, 6, "SCREENS\\"); },
        2,
        {"  ScreenDir \"SCREENS\\\": SCREENS/, which does not exist",
-        "    MSGALL.BBS: SCREENS/MSGALL.BBS: a run ends with \"Path not found\"",
+        "    MSGALL.BBS: SCREENS/MSGALL.BBS: a run ends with \"Path not found\" (" + kNoPath + ")",
         "A run ends with the report: Path not found in module KLV      at address 1C4A:0510"}},
       {"no KELVAN.CFG",
        [](const fs::path& dir) { fs::remove(dir / "KELVAN.CFG"); },
        2,
-       {"  not read: KELVAN.CFG: a run ends with \"File not found\"",
+       {"  not read: KELVAN.CFG: a run ends with \"File not found\" (" + kNoFile + ")",
         "A run ends with the report: File not found in module KLV      at address 1C4A:0110"}},
 #ifndef _WIN32
       {"KELVAN.CFG that is a device",
@@ -191,7 +201,8 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
        {"  20 network pairs",
         "  KELVAN.CFG goes on after the 20th network pair: a run uses 20 networks and reads "
         "nothing further",
-        "A run writes 20 list files and a display screen of 20 pages for MARY JONES."}},
+        "A run writes 20 list files and a display screen of 20 pages for MARY JONES, unless what "
+        "cannot be known before a run ends it first."}},
       {"KELVAN.CFG with an empty line at its end",
        [](const fs::path& dir) {
          writeFile(dir / "KELVAN.CFG", readFile(dir / "KELVAN.CFG") + "\r\n");
@@ -222,7 +233,8 @@ TEST(ConfigurationCheckTest, LocalModeChecksForTheFirstUser) {
             std::string::npos)
       << report;
   EXPECT_NE(report.find("\n    CALLERS.LOG: not read in local mode (/L)\n"), std::string::npos);
-  EXPECT_NE(report.find("for SYSOP.\n"), std::string::npos);
+  EXPECT_NE(report.find("for SYSOP, unless what cannot be known before a run ends it first.\n"),
+            std::string::npos);
 }
 
 #ifndef _WIN32
@@ -235,7 +247,7 @@ TEST(ConfigurationCheckTest, InterpreterIsNamedNotRun) {
     int exitStatus;
     std::string line;
   } rows[] = {
-      {interpreter, 0,
+      {interpreter, 1,
        "  SortFlag \"1\": a run sorts every list by the interpreter COMSPEC names, \"" +
            interpreter + "\""},
       {"/no/such/interpreter", 2,

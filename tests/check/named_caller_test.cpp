@@ -58,7 +58,8 @@ TEST(NamedCallerTest, EachUserOfTheSampleBoard) {
        "  2 Key \"EchoNet\": 5 conferences in MCONF.DAT, 5 the caller sees, 0 hidden by level, 0 "
        "hidden by flag; 1 page in 2.DAT\n" +
            std::string(kStarNet),
-       "A run writes 3 list files and a display screen of 3 pages for SYSOP."},
+       "A run writes 3 list files and a display screen of 3 pages for SYSOP, unless what cannot "
+       "be known before a run ends it first."},
       {"JOHN SMITH", 0, "  USERS.DAT record 2 of 4 holds it in its Name field; level 10\n",
        std::string(kLocalTwo) +
            "  2 Key \"EchoNet\": 5 conferences in MCONF.DAT, 3 the caller sees, 0 hidden by "
@@ -66,14 +67,20 @@ TEST(NamedCallerTest, EachUserOfTheSampleBoard) {
            "      hidden by flag: 0006 \"Moderators\"\n"
            "      hidden by flag: 0007 \"Beta Testers\"\n" +
            kStarNet,
-       "A run writes 3 list files and a display screen of 3 pages for JOHN SMITH."},
+       "A run writes 3 list files and a display screen of 3 pages for JOHN SMITH, unless what "
+       "cannot "
+       "be known before a run ends it first."},
       {"MARY JONES", 0, "  USERS.DAT record 3 of 4 holds it in its Name field; level 20\n", kMary,
-       "A run writes 3 list files and a display screen of 3 pages for MARY JONES."},
+       "A run writes 3 list files and a display screen of 3 pages for MARY JONES, unless what "
+       "cannot "
+       "be known before a run ends it first."},
       {"Mary J", 0, "  USERS.DAT record 3 of 4 holds it in its SecondName field; level 20\n", kMary,
-       "A run writes 3 list files and a display screen of 3 pages for Mary J."},
+       "A run writes 3 list files and a display screen of 3 pages for Mary J, unless what cannot "
+       "be known before a run ends it first."},
       {"GUEST", 0, "  USERS.DAT record 4 of 4 holds it in its Name field; level 5\n",
        std::string(kLocalTwo) + kEchoNetByLevel + kStarNet,
-       "A run writes 3 list files and a display screen of 3 pages for GUEST."},
+       "A run writes 3 list files and a display screen of 3 pages for GUEST, unless what cannot "
+       "be known before a run ends it first."},
       // A name is found where a record's name contains it, the first such record.
       {"SMITH", 0, "  USERS.DAT record 2 of 4 holds it in its Name field; level 10\n",
        std::string(kLocalTwo) +
@@ -82,14 +89,16 @@ TEST(NamedCallerTest, EachUserOfTheSampleBoard) {
            "      hidden by flag: 0006 \"Moderators\"\n"
            "      hidden by flag: 0007 \"Beta Testers\"\n" +
            kStarNet,
-       "A run writes 3 list files and a display screen of 3 pages for SMITH."},
+       "A run writes 3 list files and a display screen of 3 pages for SMITH, unless what cannot "
+       "be known before a run ends it first."},
       {"S", 0, "  USERS.DAT record 1 of 4 holds it in its Name field; level 110\n",
        "  1 Key \"Local\": 3 conferences in MCONF.DAT, 3 the caller sees, 0 hidden by level, 0 "
        "hidden by flag; 1 page in 1.DAT\n"
        "  2 Key \"EchoNet\": 5 conferences in MCONF.DAT, 5 the caller sees, 0 hidden by level, 0 "
        "hidden by flag; 1 page in 2.DAT\n" +
            std::string(kStarNet),
-       "A run writes 3 list files and a display screen of 3 pages for S."},
+       "A run writes 3 list files and a display screen of 3 pages for S, unless what cannot "
+       "be known before a run ends it first."},
       // Letter case counts; nobody is identified and sees what level 0 may see.
       {"john smith", 1,
        "  no record of USERS.DAT (4 records) contains it: nobody is identified\n"
@@ -97,7 +106,7 @@ TEST(NamedCallerTest, EachUserOfTheSampleBoard) {
        "in the same case in --user= and USERS.DAT\n",
        std::string(kLocalTwo) + kEchoNetByLevel + kStarNet,
        "A run writes 3 list files and a display screen of 3 pages for nobody (no caller is "
-       "identified)."},
+       "identified), unless what cannot be known before a run ends it first."},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -146,7 +155,8 @@ TEST(NamedCallerTest, AnEmptyNameIdentifiesNobody) {
       << report;
   EXPECT_TRUE(
       report.ends_with("\nA run writes 3 list files and a display screen of 3 pages for "
-                       "nobody (no caller is identified).\n"))
+                       "nobody (no caller is identified), unless what cannot be known before a "
+                       "run ends it first.\n"))
       << report;
 }
 

@@ -121,21 +121,23 @@ TEST(ScreenViewTest, SortedOrNotAndByWhom) {
     std::map<std::string, std::string> environment;
     std::string heading;
     Bytes screen;
+    int exitStatus;  // 1: what an outside interpreter does cannot be known before a run
   } rows[] = {
-      {"SortFlag 0", withLine(9, "0"), {}, kHeading, unsorted},
-      {"SortFlag 1, the program's own SORT", nullptr, {}, kHeading, sorted},
+      {"SortFlag 0", withLine(9, "0"), {}, kHeading, unsorted, 0},
+      {"SortFlag 1, the program's own SORT", nullptr, {}, kHeading, sorted, 0},
       {"SortFlag 1, COMSPEC",
        nullptr,
        {{"COMSPEC", interpreter}},
        "\nThe display screen BBS/MSGALL.BBS as a run writes it (3 pages), its lists in the order "
        "of the program's own SORT; a run sorts them with \"" +
            interpreter + "\", whose order may differ:\n",
-       sorted},
+       sorted,
+       1},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const Shown shown = checkAndShow({"--check"}, row.environment, row.change);
-    EXPECT_EQ(shown.check.exitStatus, 0);
+    EXPECT_EQ(shown.check.exitStatus, row.exitStatus);
     EXPECT_TRUE(shown.unchanged);
     EXPECT_EQ(shown.check.standardOutput, shown.report + row.heading + row.screen);
   }

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "support/check_against_run.h"
 #include "support/notation.h"
 #include "support/process_end_posix.h"
 #include "support/records.h"
@@ -77,10 +78,11 @@ std::optional<Account> unprivilegedAccount() {
   return Account{nobody->pw_uid, nobody->pw_gid};
 }
 
-// Runs the program in `directory` with standard input from /dev/null and standard output and
-// error in files; the child keeps no descriptor of the test binary beyond 0, 1 and 2, so that
-// an open-file limit counts the program's own files only. `localMode` gives it the switch /L.
-ProgramRun runLimited(const fs::path& directory, const Limits& limits, bool localMode) {
+// Runs the program with `arguments` in `directory` with standard input from /dev/null and
+// standard output and error in files; the child keeps no descriptor of the test binary beyond
+// 0, 1 and 2, so that an open-file limit counts the program's own files only.
+ProgramRun runLimited(const fs::path& directory, const Limits& limits,
+                      const std::vector<std::string>& arguments) {
   const fs::path side = directory.parent_path() / directory.filename();
   const fs::path outPath = side.string() + ".stdout";
   const fs::path errPath = side.string() + ".stderr";
@@ -125,13 +127,14 @@ ProgramRun runLimited(const fs::path& directory, const Limits& limits, bool loca
       const rlimit limit{*limits.openFiles, *limits.openFiles};
       if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(126);
     }
-    char localSwitch[] = "/L";
-    char* const argv[] = {const_cast<char*>(programText.c_str()), localMode ? localSwitch : nullptr,
-                          nullptr};
+    std::vector<char*> argv = {const_cast<char*>(programText.c_str())};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     std::string comspecVariable = "COMSPEC=" + limits.comspec;
     char* const envp[] = {pathVariable.data(),
                           limits.comspec.empty() ? nullptr : comspecVariable.data(), nullptr};
-    ::execve(argv[0], argv, envp);
+    ::execve(argv[0], argv.data(), envp);
     ::_exit(127);
   }
   ProgramRun run;
@@ -233,6 +236,9 @@ struct FaultCase {
   // The line that names the report's cause on standard error, without "kelvanir: " and its
   // line end; empty for a run without a report, whose standard error is empty.
   std::string cause;
+  // Whether the files decide the run's end, as the check must foresee it; a case with a limit
+  // of open files or of file size is always one that only the run can know.
+  Foresight foresight = Foresight::filesDecide;
 };
 
 void runFaultCases(const std::vector<FaultCase>& cases) {
@@ -249,7 +255,21 @@ void runFaultCases(const std::vector<FaultCase>& cases) {
     if (fault.prepare) fault.prepare(dir.path());
     const Snapshot before = snapshot(dir.path());
 
-    const ProgramRun run = runLimited(dir.path(), fault.limits, fault.board.localMode);
+    // The check first, on the very board the run then meets: it changes nothing. Its report
+    // goes to a file that no file-size limit of the run's disk may cut.
+    const std::vector<std::string> local =
+        fault.board.localMode ? std::vector<std::string>{"/L"} : std::vector<std::string>{};
+    std::vector<std::string> checkArguments = {"--check"};
+    checkArguments.insert(checkArguments.end(), local.begin(), local.end());
+    Limits checkLimits = fault.limits;
+    checkLimits.fileSize.reset();
+    const ProgramRun check = runLimited(dir.path(), checkLimits, checkArguments);
+    EXPECT_EQ(snapshot(dir.path()), before) << "the check changed the board";
+
+    const ProgramRun run = runLimited(dir.path(), fault.limits, local);
+    expectCheckForesees(check, run,
+                        fault.limits.fileSize || fault.limits.openFiles ? Foresight::onlyTheRunKnows
+                                                                        : fault.foresight);
 
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardOutput, fault.report);
@@ -294,7 +314,8 @@ TEST(FaultMatrixTest, DiskFull) {
        {},
        "\r\nDisk full in module KLV      at address 1C4A:0538\r\n",
        {{"1.DAT", kChatterLine + kGeneralLine}},
-       "cannot write MSGALL.BBS: No space left on device"},
+       "cannot write MSGALL.BBS: No space left on device",
+       Foresight::onlyTheRunKnows},
       // A file-size limit of 200 bytes fills the disk part-way through the screen: the first
       // 200 bytes stay, that is PageHead's line end, a rule line, the title line and a space
       // and 70 bytes 205 of the second rule line.
@@ -322,7 +343,8 @@ TEST(FaultMatrixTest, DiskFull) {
        {},
        "\r\nDisk full in module KLV      at address 1C4A:0350\r\n",
        {},
-       "cannot write 1.DAT: No space left on device"},
+       "cannot write 1.DAT: No space left on device",
+       Foresight::onlyTheRunKnows},
   });
 }
 

@@ -24,7 +24,9 @@
 //     unchanged   paths, one per line, of input files that must keep their bytes
 //   anything else (KELVAN.CFG, CALLERS.LOG, an earlier MSGALL.BBS or 1.BAK, subdirectories)
 //               is copied byte for byte into the run directory.
-// Every run must end with exit status 0, and the host files must be unchanged by it.
+// Every run must end with exit status 0, and the host files must be unchanged by it. Before
+// it, the configuration check runs on the same board with the same arguments and environment:
+// it must change nothing and foresee how the run ends.
 // gtest_discover_tests lists the cases when the test binary is built, so a new case directory
 // shows up as a test after the next build that relinks the binary.
 #include <gtest/gtest.h>
@@ -36,8 +38,10 @@
 #include <vector>
 
 #include "support/board_file.h"
+#include "support/check_against_run.h"
 #include "support/notation.h"
 #include "support/run_program.h"
+#include "support/snapshot.h"
 #include "support/temp_dir.h"
 
 namespace kelvanir::testing {
@@ -159,9 +163,21 @@ TEST_P(GoldenCase, OutputsMatch) {
     unchanged[path] = readFile(runDir / path);
   }
 
-  const ProgramRun run =
-      runProgramIn(runDir, controlLines(caseDir / "args", true), environmentOf(caseDir, runDir));
+  // The check first, on the very board the run then meets: it changes nothing, and it must
+  // foresee the run's end. What an outside interpreter does is the interpreter's own.
+  const std::vector<std::string> arguments = controlLines(caseDir / "args", true);
+  const std::map<std::string, std::string> environment = environmentOf(caseDir, runDir);
+  std::vector<std::string> checkArguments = {"--check"};
+  checkArguments.insert(checkArguments.end(), arguments.begin(), arguments.end());
+  const Snapshot before = snapshot(runDir);
+  const ProgramRun check = runProgramIn(runDir, checkArguments, environment);
+  EXPECT_EQ(snapshot(runDir), before) << "the check changed the board";
+
+  const ProgramRun run = runProgramIn(runDir, arguments, environment);
   EXPECT_EQ(run.exitStatus, 0);
+  expectCheckForesees(
+      check, run,
+      environment.count("COMSPEC") != 0 ? Foresight::onlyTheRunKnows : Foresight::filesDecide);
 
   const std::string expectedStdout = fileExists(expectedDir / "stdout")
                                          ? decodeNotationFile(expectedDir / "stdout")

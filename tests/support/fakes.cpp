@@ -82,4 +82,20 @@ IoResult<std::unique_ptr<File>> FailingFileSystem::open(std::string_view path, O
   return result;
 }
 
+OpenOutlook FailingFileSystem::predictOpen(std::string_view path, OpenWay way) {
+  if (const auto failure = failOpen.find(path); failure != failOpen.end()) {
+    OpenOutlook outlook;
+    outlook.failure = failure->second;
+    return outlook;
+  }
+  OpenOutlook outlook = real_.predictOpen(path, way);
+  const bool toldToFail = failWrite.count(path) != 0 || failWriteBeyond.count(path) != 0 ||
+                          failReadFrom.count(path) != 0 || failLength.count(path) != 0 ||
+                          failClose.count(path) != 0;
+  if (outlook.failure.ok() && way != OpenWay::textInput && toldToFail) {
+    outlook.unknowable = "told to fail its reads or writes";
+  }
+  return outlook;
+}
+
 }  // namespace kelvanir::testing

@@ -20,9 +20,14 @@ class RecordingRunner final : public CommandRunner {
       : action_(std::move(action)) {}
   void run(std::string_view command) override {
     commands.emplace_back(command);
+    if (!startFailure.failure.ok())
+      throw kelvanir::startFailure("interpreter", startFailure.failure);
     if (action_) action_(command);
   }
+  StartOutlook predictStart() override { return startFailure; }
   std::vector<std::string> commands;
+  // The start of the interpreter fails so, for every command.
+  StartOutlook startFailure;
 
  private:
   std::function<void(std::string_view)> action_;
@@ -54,6 +59,10 @@ class FailingFileSystem final : public FileSystem {
   Failure remove(std::string_view path) override { return real_.remove(path); }
   void protectInput(std::string_view path) override { real_.protectInput(path); }
   void claimOwnName(std::string_view path) override { real_.claimOwnName(path); }
+  EntryFacts describe(std::string_view path) override { return real_.describe(path); }
+  // An open told to fail is predicted to fail so; a file told to fail its reads or writes is
+  // predicted to, as no disk tells before.
+  OpenOutlook predictOpen(std::string_view path, OpenWay way) override;
 
   std::map<std::string, ErrorKind, std::less<>> failOpen;
   std::map<std::string, ErrorKind, std::less<>> failWrite;

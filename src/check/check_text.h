@@ -10,10 +10,10 @@
 
 namespace kelvanir {
 
-class ReportText {
+class CheckText {
  public:
   // `utf8`: bytes 128 to 255 are shown as their code page 437 characters in UTF-8.
-  explicit ReportText(bool utf8) : utf8_(utf8) {}
+  explicit CheckText(bool utf8) : utf8_(utf8) {}
 
   // Appends `text` and a LF.
   void line(std::string_view text = {});

@@ -1,19 +1,19 @@
 // Lines of the report and texts from the board's files shown in them.
-#include "check/report_text.h"
+#include "check/check_text.h"
 
 #include "base/code_page.h"
 #include "base/numbers.h"
 
 namespace kelvanir {
 
-void ReportText::line(std::string_view text) {
+void CheckText::line(std::string_view text) {
   text_ += text;
   text_ += '\n';
 }
 
-std::string ReportText::quoted(std::string_view text) const { return "\"" + shown(text) + "\""; }
+std::string CheckText::quoted(std::string_view text) const { return "\"" + shown(text) + "\""; }
 
-std::string ReportText::shown(std::string_view text) const {
+std::string CheckText::shown(std::string_view text) const {
   std::string out;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
