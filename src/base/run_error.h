@@ -113,9 +113,4 @@ class CauseLine {
 // its cause says so. Made without allocating.
 RunError memoryError();
 
-// Raises `kind` at `location` unless it is `none`.
-inline void raiseIfFailed(ErrorKind kind, Location location) {
-  if (kind != ErrorKind::none) throw RunError(kind, location);
-}
-
 }  // namespace kelvanir

@@ -161,8 +161,14 @@ TEST(ProgramEndToEndTest, MissingConfigurationReport) {
   const auto run = testing::runProgramIn(dir.path() / "run", {});
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.standardOutput, "\r\nFile not found in module KLV      at address 1C4A:0110\r\n");
+#ifdef _WIN32
+  EXPECT_EQ(run.standardError,
+            "kelvanir: cannot open KELVAN.CFG for reading: The system cannot find the file "
+            "specified\r\n");
+#else
   EXPECT_EQ(run.standardError,
             "kelvanir: cannot open KELVAN.CFG for reading: No such file or directory\n");
+#endif
 }
 
 TEST(ProgramEndToEndTest, ShortConfigurationLeavesEverythingUntouched) {
