@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool local = int16At(record, 2) == 0;
   const bool valid = hasNul(record, 20) && (local || hasNul(record, 61));
   try {
-    const kelvanir::ConferenceRecord conference = kelvanir::readConferenceRecord(record);
+    const kelvanir::ConferenceRecord conference =
+        kelvanir::readConferenceRecord(record, "MCONF.DAT", 1);
     if (!valid) fail("a text field without NUL was accepted");
     if (conference.name != beforeNul(record, 20)) fail("conference name");
     if (conference.networkName != (local ? std::string_view("Local") : beforeNul(record, 61))) {
