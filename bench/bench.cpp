@@ -216,12 +216,11 @@ void measurePhases(benchmark::State& state, const Board& board) {
     totals["2_caller_log_ms"] += logMs;
     const kelvanir::Caller caller = kelvanir::identifyCaller(fsys, configuration.settings, false);
     totals["3_user_scan_ms"] += since(mark) - logMs;  // identifyCaller reads the log again
-    const auto entryCount = kelvanir::selectConferences(
+    const auto lists = kelvanir::selectConferences(
         fsys, configuration, caller, [&console](int step) { kelvanir::markStep(console, step); });
     totals["4_selection_ms"] += since(mark);
-    const std::int64_t pageTotal = kelvanir::countDisplayPages(entryCount);
-    kelvanir::sortNetworkLists(interpreter, fsys, configuration.settings.sortFlag,
-                               configuration.networks.size());
+    const std::int64_t pageTotal = kelvanir::countDisplayPages(lists.entryCount);
+    kelvanir::sortNetworkLists(interpreter, fsys, configuration.settings.sortFlag, lists.content);
     totals["5_sorting_ms"] += since(mark);
     kelvanir::markStep(console, 4);
     kelvanir::writeDisplayScreen(fsys, configuration, pageTotal);
@@ -268,6 +267,9 @@ class CountingFileSystem final : public kelvanir::FileSystem {
   kelvanir::ErrorKind remove(std::string_view path) override { return inner_.remove(path); }
   void protectInput(std::string_view path) override { inner_.protectInput(path); }
   void claimOwnName(std::string_view path) override { inner_.claimOwnName(path); }
+  void armBackupRestore(std::string_view list, std::string_view backup) override {
+    inner_.armBackupRestore(list, backup);
+  }
   std::int64_t opens() const { return opens_; }
 
  private:

@@ -37,6 +37,7 @@ class MemoryFileSystem final : public FileSystem {
   void claimOwnName(std::string_view) override {}  // names are exact here anyway
   EntryFacts describe(std::string_view path) override;
   OpenOutlook predictOpen(std::string_view path, OpenWay way) override;
+  void armBackupRestore(std::string_view, std::string_view) override {}  // nothing on the disk
 
   std::map<std::string, std::string, std::less<>> files;
 };

@@ -71,6 +71,11 @@ class WatchingFileSystem final : public kelvanir::FileSystem {
     checkInside(path);
     real_.protectInput(path);
   }
+  void armBackupRestore(std::string_view list, std::string_view backup) override {
+    checkInside(list);
+    checkInside(backup);
+    real_.armBackupRestore(list, backup);
+  }
   void claimOwnName(std::string_view path) override {
     checkInside(path);
     real_.claimOwnName(path);

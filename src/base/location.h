@@ -33,6 +33,7 @@ enum class Location : std::uint16_t {
   checkCommand = 0x0410,
   startInterpreter = 0x0418,
   restoreList = 0x0420,
+  checkSortedList = 0x0428,
   // The display screen.
   createScreen = 0x0510,
   openListForScreen = 0x0518,

@@ -58,6 +58,8 @@ class DryRunFileSystem final : public FileSystem {
   OpenOutlook predictOpen(std::string_view path, OpenWay way) override {
     return real_.predictOpen(path, way);
   }
+  // The check writes nothing: no backup is ever put back on the disk.
+  void armBackupRestore(std::string_view, std::string_view) override {}
 
   // Every open in the order of the run.
   const std::vector<Opening>& openings() const { return openings_; }

@@ -41,6 +41,7 @@ class MemoryFileSystem final : public FileSystem {
   EntryFacts describe(std::string_view path) override;
   // As open() gives it: every open succeeds but reading a missing file.
   OpenOutlook predictOpen(std::string_view path, OpenWay way) override;
+  void armBackupRestore(std::string_view, std::string_view) override {}  // nothing on the disk
 
   void put(std::string_view path, std::string bytes);
   // The bytes of `path`, or null when there is no such file.

@@ -21,8 +21,13 @@ std::string sortedScreen(DryRun& run) {
     const Text list = listFileName(k);
     if (const std::string* bytes = run.files().heldFile(list)) lists.put(list, *bytes);
   }
+  // The lines as the run wrote them, which the sorted lists are checked against.
+  std::vector<LineDigest> written;
+  for (std::size_t k = 1; k <= configuration.networks.size(); ++k) {
+    written.push_back(digestLines(lists, listFileName(k)).value_or(LineDigest{}));
+  }
   BuiltinInterpreter sort(lists, [](std::string_view) {});
-  sortNetworkLists(sort, lists, configuration.settings.sortFlag, configuration.networks.size());
+  sortNetworkLists(sort, lists, configuration.settings.sortFlag, written);
   writeDisplayScreen(lists, configuration, *run.observer().pageTotal);
   const std::string* screen = lists.find(configuration.settings.screenDir + kScreenName);
   return screen != nullptr ? *screen : std::string();

@@ -17,6 +17,7 @@
 #include "console/ansi_console.h"
 #include "console/silent_console.h"
 #include "console/terminal.h"
+#include "io/backup_restore.h"
 #include "io/command_runner.h"
 
 namespace kelvanir {
@@ -83,7 +84,8 @@ void raiseByDefault(int signal) {
 }
 
 void endBySignal(int signal) {
-  endRunningCommand();  // an interpreter that sorts ends with the program
+  endRunningCommand();   // an interpreter that sorts ends with the program, and is gone
+  restoreArmedBackup();  // so nothing of it writes the list after its backup is back
   restoreTerminal();
   raiseByDefault(signal);
 }

@@ -17,6 +17,7 @@
 #include "console/console_screen.h"
 #include "console/silent_console.h"
 #include "console/terminal.h"
+#include "io/backup_restore.h"
 #include "io/command_runner.h"
 
 namespace kelvanir {
@@ -97,7 +98,8 @@ DWORD breakInputMode = 0;
 std::atomic<bool> keyModeTaken{false};
 
 BOOL WINAPI restoreOnBreak(DWORD) {
-  endRunningCommand();  // an interpreter that sorts ends with the program
+  endRunningCommand();   // an interpreter that sorts ends with the program
+  restoreArmedBackup();  // and a list left as its backup is put back
   restoreConsole(breakOutput, breakAttributes, breakRow.load());
   if (keyModeTaken.load()) ::SetConsoleMode(breakInput, breakInputMode);
   return FALSE;  // the default handling then ends the process

@@ -59,14 +59,14 @@ void runProgram(Platform& platform, std::string_view commandTail, RunObserver* o
           ? findCallerRecord(fs, configuration.settings, *seen.givenCallerName, callerFacts)
           : identifyCaller(fs, configuration.settings, localMode, callerFacts);
   seen.caller = caller;
-  const std::vector<std::int64_t> entryCount = selectConferences(
+  const ListsWritten lists = selectConferences(
       fs, configuration, caller, [&console](int step) { markStep(console, step); },
       seen.conferences);
-  if (observer != nullptr) seen.entryCount = entryCount;
-  const std::int64_t pageTotal = countDisplayPages(entryCount);
+  if (observer != nullptr) seen.entryCount = lists.entryCount;
+  const std::int64_t pageTotal = countDisplayPages(lists.entryCount);
   seen.pageTotal = pageTotal;
   HandingOverRunner commands(platform.commands, console);
-  sortNetworkLists(commands, fs, configuration.settings.sortFlag, configuration.networks.size());
+  sortNetworkLists(commands, fs, configuration.settings.sortFlag, lists.content);
   markStep(console, 4);
   writeDisplayScreen(fs, configuration, pageTotal);
   seen.screenWritten = true;

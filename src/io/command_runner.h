@@ -38,10 +38,11 @@ class CommandRunner {
 };
 
 // Ends the outside command that is running now, if any, with every process it started (POSIX:
-// SIGKILL to its process group; Windows: its job object is terminated). For the handlers of
-// signals that end the program: safe to call from a signal handler or a console control
-// handler, since it reads one lock-free atomic and makes one system call, allocating nothing
-// and taking no lock. Does nothing when no command runs.
+// SIGKILL to its process group, and a wait of at most about two seconds until the group is
+// gone; Windows: its job object is terminated). For the handlers of signals that end the
+// program: safe to call from a signal handler or a console control handler, since it reads one
+// lock-free atomic and makes only async-signal-safe system calls, allocating nothing and taking
+// no lock. Does nothing when no command runs.
 void endRunningCommand() noexcept;
 
 // The error that a start of the interpreter `program` that failed so raises, with its cause.

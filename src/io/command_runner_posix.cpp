@@ -3,6 +3,9 @@
 // process it started.
 #include <fcntl.h>
 #include <signal.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -44,6 +47,22 @@ bool hasEnded(pid_t child) {
     if (errno != EINTR) return true;  // no such child: nothing to wait for
   }
   return info.si_pid == child;
+}
+
+// Ends what is left of process group `group` and waits until it is gone, at most about two
+// seconds: a killed process ends asynchronously, and one that is still writing a list must be
+// gone before the list is checked or put back. The program is the subreaper of the
+// interpreter's descendants, so that it reaps those whose parent ended, and the group empties.
+// Only waitpid, kill and nanosleep: safe in a signal handler.
+void endGroup(pid_t group) noexcept {
+  ::kill(-group, SIGKILL);
+  for (int round = 0; round < 2000; ++round) {
+    while (::waitpid(-group, nullptr, WNOHANG) > 0) {
+    }
+    if (::kill(-group, 0) != 0 && errno == ESRCH) return;
+    timespec wait{0, 1'000'000};
+    ::nanosleep(&wait, nullptr);
+  }
 }
 
 // Waits until the child has ended or `until` has passed; true when it has ended.
@@ -109,7 +128,11 @@ StartError startError(const std::string& path, int depth) {
 class PosixInterpreter final : public CommandRunner {
  public:
   PosixInterpreter(std::string program, std::chrono::milliseconds timeLimit)
-      : program_(std::move(program)), timeLimit_(timeLimit) {}
+      : program_(std::move(program)), timeLimit_(timeLimit) {
+#ifdef __linux__
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+#endif
+  }
 
   void run(std::string_view command) override {
     std::string programPath = systemPath(program_);
@@ -152,9 +175,14 @@ class PosixInterpreter final : public CommandRunner {
       waitUntil(child, Clock::now() + std::chrono::seconds(1));
       ::kill(-child, SIGKILL);
     }
+    // What the interpreter left running in its group (a background child still writing to the
+    // list) ends with it; the child is not reaped before, so that its group cannot be taken
+    // by another process meanwhile.
+    ::kill(-child, SIGKILL);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    endGroup(child);
     runningGroup.store(0);
   }
 
@@ -175,7 +203,7 @@ class PosixInterpreter final : public CommandRunner {
 
 void endRunningCommand() noexcept {
   const pid_t group = runningGroup.load();
-  if (group > 0) ::kill(-group, SIGKILL);
+  if (group > 0) endGroup(group);
 }
 
 std::unique_ptr<CommandRunner> makeOutsideInterpreter(std::string program,

@@ -164,6 +164,11 @@ class FileSystem {
   // output is predicted apart from the protected inputs (the caller compares identities). A
   // FIFO is predicted as having no reader.
   [[nodiscard]] virtual OpenOutlook predictOpen(std::string_view path, OpenWay way) = 0;
+  // From now until disarmBackupRestore, every end of the run through restoreArmedBackup puts
+  // `backup` back as `list` (see io/backup_restore.h), when this file system is the disk's. A
+  // file system that holds its files elsewhere (the check's, in memory) arms nothing, since
+  // the disk's files are none of its business.
+  virtual void armBackupRestore(std::string_view list, std::string_view backup) = 0;
 };
 
 }  // namespace kelvanir

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "io/backup_restore.h"
 #include "io/protected_files.h"
 #include "io/system_platform.h"
 
@@ -553,6 +554,11 @@ class PosixFileSystem final : public FileSystem {
     if (!S_ISREG(info.st_mode))
       return failing(Failure(ErrorKind::pathFileAccessError, kNotRegular));
     return outlook;
+  }
+
+  // Own names are exact, so the system's names are the DOS names themselves.
+  void armBackupRestore(std::string_view list, std::string_view backup) override {
+    kelvanir::armBackupRestore(list, backup);
   }
 
  private:

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "io/backup_restore.h"
 #include "io/protected_files.h"
 #include "io/system_platform.h"
 
@@ -329,6 +330,9 @@ class WindowsFileSystem final : public FileSystem {
   void protectInput(std::string_view dosPath) override { protected_.addInput(dosPath); }
   // Windows compares names without regard to case: 1.dat and 1.DAT are one file.
   void claimOwnName(std::string_view) override {}
+  void armBackupRestore(std::string_view list, std::string_view backup) override {
+    kelvanir::armBackupRestore(list, backup);
+  }
 
   EntryFacts describe(std::string_view dosPath) override {
     EntryFacts facts;

@@ -33,6 +33,9 @@ std::string systemPath(std::string_view dosPath);
 // process it started: on POSIX the interpreter runs in a process group of its own, which is
 // sent SIGTERM and, a second later, SIGKILL; on Windows it runs in a job object, which is
 // terminated. Such a command fails like any other: the checks of the sort phase keep the list.
+// Whatever an interpreter that has ended left running in its process group (a background child)
+// is ended too, before the program looks at the files; a process that left the group (by
+// setsid) is beyond it.
 std::unique_ptr<CommandRunner> makeOutsideInterpreter(
     std::string program, std::chrono::milliseconds timeLimit = kCommandTimeLimit);
 

@@ -5,6 +5,7 @@ namespace kelvanir {
 
 void ListFiles::writeLine(std::size_t network, std::string_view line) {
   files_[network - 1].writeTextLine(line);
+  written_[network - 1].add(line);
 }
 
 void ListFiles::close() {

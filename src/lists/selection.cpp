@@ -11,9 +11,9 @@ namespace kelvanir {
 
 Text networkMatchKey(std::string_view key) { return trimRight(capitals(key)); }
 
-std::vector<std::int64_t> selectConferences(FileSystem& fs, const Configuration& configuration,
-                                            const Caller& caller, const StepMarker& markStep,
-                                            const SelectionObserver& observe) {
+ListsWritten selectConferences(FileSystem& fs, const Configuration& configuration,
+                               const Caller& caller, const StepMarker& markStep,
+                               const SelectionObserver& observe) {
   const Settings& settings = configuration.settings;
   const auto& networks = configuration.networks;
   SupplementLayout layout;
@@ -71,7 +71,7 @@ std::vector<std::int64_t> selectConferences(FileSystem& fs, const Configuration&
   }
   conferences.close();
   lists.close();
-  return entryCount;
+  return {std::move(entryCount), lists.written()};
 }
 
 }  // namespace kelvanir

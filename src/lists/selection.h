@@ -10,6 +10,7 @@
 #include "bbsdata/conference_record.h"
 #include "config/configuration.h"
 #include "io/file_system.h"
+#include "lists/line_digest.h"
 
 namespace kelvanir {
 
@@ -35,13 +36,20 @@ struct ConferenceSeen {
 };
 using SelectionObserver = std::function<void(const ConferenceSeen&)>;
 
+// What the scan wrote: EntryCount, one count per network, and the lines of each network's list
+// file as a digest, network 1 first, which the sort phase checks the sorted lists against.
+struct ListsWritten {
+  std::vector<std::int64_t> entryCount;
+  std::vector<LineDigest> content;
+};
+
 // Creates list files 1.DAT to the last network's file before the first record is read, scans
-// MCONF.DAT and returns EntryCount, one count per network. Marks step 1 for every record, step
+// MCONF.DAT and returns EntryCount and the content written. Marks step 1 for every record, step
 // 2 before every supplement test and step 3 before every line written. A caller who was not
 // identified sees no conference that asks for the supplement test; USERS.SUP is then not read.
 // `observe`, when given, learns what became of every conference.
-std::vector<std::int64_t> selectConferences(FileSystem& fs, const Configuration& configuration,
-                                            const Caller& caller, const StepMarker& markStep,
-                                            const SelectionObserver& observe = nullptr);
+ListsWritten selectConferences(FileSystem& fs, const Configuration& configuration,
+                               const Caller& caller, const StepMarker& markStep,
+                               const SelectionObserver& observe = nullptr);
 
 }  // namespace kelvanir

@@ -1,49 +1,25 @@
 // The three sort commands per network, with the checks that keep every list complete.
 #include "lists/sorting.h"
 
-#include <new>
+#include <exception>
 
+#include "io/backup_restore.h"
 #include "io/files.h"
 #include "io/text_input.h"
 #include "lists/list_entry.h"
 
 namespace kelvanir {
-namespace {
-
-// A 64-bit hash of one line: FNV-1a, then a final mix so that similar lines spread apart.
-std::uint64_t lineHash(std::string_view line) {
-  std::uint64_t h = 0xCBF29CE484222325ull;
-  for (const char c : line) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 0x100000001B3ull;
-  }
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDull;
-  h ^= h >> 33;
-  h *= 0xC4CEB9FE1A85EC53ull;
-  h ^= h >> 33;
-  return h;
-}
-
-}  // namespace
-
-bool LineDigest::operator==(const LineDigest&) const = default;
 
 std::optional<LineDigest> digestLines(FileSystem& fs, const Text& path) {
+  // Memory running out is not caught: the run ends with its report, and the armed backup goes
+  // back as the list.
   try {
     TextInput in = openTextInput(fs, path, Location::startInterpreter, Location::startInterpreter);
     LineDigest digest;
-    while (!in.atEndOfText()) {
-      const std::uint64_t h = lineHash(in.readTextLineView());
-      ++digest.count;
-      digest.sum += h;
-      digest.exclusiveOr ^= h;
-    }
+    while (!in.atEndOfText()) digest.add(in.readTextLineView());
     in.close();
     return digest;
   } catch (const RunError&) {
-    return std::nullopt;
-  } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
 }
@@ -60,47 +36,76 @@ void restoreBackup(FileSystem& fs, const Text& list, const Text& backup) {
   }
 }
 
-void sortRenamedList(CommandRunner& runner, FileSystem& fs, const Text& list, const Text& backup);
+// True when `path` is a file that holds exactly the lines `written`, in any order.
+bool holdsLines(FileSystem& fs, const Text& path, const LineDigest& written) {
+  return fs.fileSize(path) && digestLines(fs, path) == written;
+}
 
-void sortNetworkList(CommandRunner& runner, FileSystem& fs, std::size_t k) {
+// After a command that may have changed the list: true when the list holds the lines the run
+// wrote. Else the backup goes back when it holds them, and false is returned; when neither
+// does, the run ends, never with a short list shown as complete.
+bool keepsWrittenLines(FileSystem& fs, const Text& list, const Text& backup,
+                       const LineDigest& written) {
+  if (holdsLines(fs, list, written)) return true;
+  if (!holdsLines(fs, backup, written)) {
+    throw RunError(ErrorKind::deviceIoError, Location::checkSortedList,
+                   contentCause(list, "after the sort commands",
+                                "neither it nor " + backup + " holds the lines the run wrote"));
+  }
+  restoreBackup(fs, list, backup);
+  return false;
+}
+
+// From the RENAME until the check after DEL, every end of the run that is not this sort's own
+// (a fatal report, memory running out; a signal, through its handler) first puts the backup
+// back as the list.
+class ArmedBackup {
+ public:
+  ArmedBackup(FileSystem& fs, const Text& list, const Text& backup)
+      : fs_(fs), list_(list), backup_(backup) {}
+  ArmedBackup(const ArmedBackup&) = delete;
+  ArmedBackup& operator=(const ArmedBackup&) = delete;
+  ~ArmedBackup() {
+    if (std::uncaught_exceptions() > exceptions_) {
+      restoreArmedBackup();
+    } else {
+      disarmBackupRestore();
+    }
+  }
+  void arm() { fs_.armBackupRestore(list_, backup_); }
+
+ private:
+  FileSystem& fs_;
+  const Text& list_;
+  const Text& backup_;
+  int exceptions_ = std::uncaught_exceptions();
+};
+
+void sortNetworkList(CommandRunner& runner, FileSystem& fs, std::size_t k,
+                     const LineDigest& written) {
   const Text list = listFileName(k);
   const Text backup = listFileName(k, ".BAK");
   // The list was written afresh by this run, so a backup still there is an interrupted
   // earlier run's: sorting it would bring its lines back.
   // A backup that cannot be removed makes the RENAME fail, and the list stays unsorted.
   if (fs.fileSize(backup)) (void)fs.remove(backup);
-
-  const Text rename = "RENAME " + list + " " + backup;
-  bool renamed = false;
-  try {
-    runCommand(runner, rename);
-    if (fs.fileSize(list) || !fs.fileSize(backup)) return;  // the rename failed: stays unsorted
-    renamed = true;
-    sortRenamedList(runner, fs, list, backup);
-  } catch (...) {
-    // The run ends with this failure (an interpreter that cannot start, memory run out), but
-    // the list must not be left behind as its backup.
-    try {
-      if (fs.fileSize(backup) && (renamed || !fs.fileSize(list))) restoreBackup(fs, list, backup);
-    } catch (...) {
-    }
-    throw;
-  }
-}
-
-void sortRenamedList(CommandRunner& runner, FileSystem& fs, const Text& list, const Text& backup) {
+  ArmedBackup armed(fs, list, backup);
+  // A stale backup that stayed must never be put back over the fresh list: the restore is
+  // armed before the RENAME only when no backup is there.
+  const bool stale = fs.fileSize(backup).has_value();
+  if (!stale) armed.arm();
+  runCommand(runner, "RENAME " + list + " " + backup);
+  if (fs.fileSize(list) || !fs.fileSize(backup)) return;  // the rename failed: stays unsorted
+  if (stale) armed.arm();
   runCommand(runner, "SORT <" + backup + " >" + list);
-  if (!fs.fileSize(backup)) return;  // the backup went away: keep what the interpreter left
-  // A sorted list holds exactly the backup's lines, in any order; a SORT that failed, lost,
-  // garbled or duplicated lines is undone.
-  const auto expected = digestLines(fs, backup);
-  if (!fs.fileSize(list) || !expected || digestLines(fs, list) != expected) {
-    restoreBackup(fs, list, backup);
-    return;
-  }
+  // A sorted list holds exactly the lines written, in any order; a SORT that failed, lost,
+  // garbled or duplicated lines is undone. The backup is no measure: the interpreter may have
+  // changed it too.
+  if (!keepsWrittenLines(fs, list, backup, written)) return;
+  if (!fs.fileSize(backup)) return;  // the interpreter took the backup away: nothing to delete
   runCommand(runner, "DEL " + backup);
-  // An interpreter that deleted the list instead of the backup.
-  if (!fs.fileSize(list) && fs.fileSize(backup)) restoreBackup(fs, list, backup);
+  // An interpreter that deleted or changed the list instead of the backup.
+  (void)keepsWrittenLines(fs, list, backup, written);
 }
 
 }  // namespace
@@ -108,9 +113,9 @@ void sortRenamedList(CommandRunner& runner, FileSystem& fs, const Text& list, co
 bool asksForSorting(const Text& sortFlag) { return sortFlag == "1"; }
 
 void sortNetworkLists(CommandRunner& runner, FileSystem& fs, const Text& sortFlag,
-                      std::size_t networkCount) {
+                      const std::vector<LineDigest>& written) {
   if (!asksForSorting(sortFlag)) return;
-  for (std::size_t k = 1; k <= networkCount; ++k) sortNetworkList(runner, fs, k);
+  for (std::size_t k = 1; k <= written.size(); ++k) sortNetworkList(runner, fs, k, written[k - 1]);
 }
 
 }  // namespace kelvanir

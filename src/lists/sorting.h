@@ -6,30 +6,29 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "base/text.h"
 #include "io/command_runner.h"
 #include "io/file_system.h"
+#include "lists/line_digest.h"
 
 namespace kelvanir {
 
-// The lines of a text file read by the text-line rule, as a count and two order-independent
-// sums of a 64-bit hash of each line: equal digests mean the same lines in any order.
-struct LineDigest {
-  std::int64_t count = 0;
-  std::uint64_t sum = 0;
-  std::uint64_t exclusiveOr = 0;
-  bool operator==(const LineDigest&) const;
-};
-
-// The digest of the file `path`; nothing when it cannot be opened or read.
+// The digest of the file `path`, read by the text-line rule; nothing when it cannot be opened
+// or read. Memory running out is raised.
 std::optional<LineDigest> digestLines(FileSystem& fs, const Text& path);
 
 // True only for a SortFlag of exactly "1"; "0", "1 ", "yes" and any other text leave the lists
 // unsorted.
 bool asksForSorting(const Text& sortFlag);
 
+// For each network k, in order, the three commands with the checks between them: the list must
+// afterwards hold exactly `written[k - 1]`, the lines the run wrote into it (its backup goes
+// back otherwise), or the run ends with "Device I/O error" when neither the list nor its
+// backup holds them. From each RENAME until the check after its DEL, any other end of the run
+// first puts the backup back (see io/backup_restore.h).
 void sortNetworkLists(CommandRunner& runner, FileSystem& fs, const Text& sortFlag,
-                      std::size_t networkCount);
+                      const std::vector<LineDigest>& written);
 
 }  // namespace kelvanir

@@ -761,6 +761,89 @@ TEST(FaultMatrixTest, ASecondNameOfAListByCase) {
   });
 }
 
+// An outside interpreter whose SORT does `sortBody` instead ($3 is the output redirection); RENAME
+// and DEL work as the DOS commands do.
+fs::path writeInterpreterWithSort(const fs::path& dir, const std::string& sortBody) {
+  const fs::path interpreter = dir / "interpreter.sh";
+  writeFile(interpreter,
+            "#!/bin/sh\nset -- $2\ncase \"$1\" in\nRENAME) mv -- \"$2\" \"$3\" ;;\nSORT) " +
+                sortBody + " ;;\nDEL) rm -f -- \"$2\" ;;\nesac\n");
+  fs::permissions(interpreter, fs::perms::all);
+  return interpreter;
+}
+
+// A SORT that changes the backup as well: the list is checked against the lines the run wrote,
+// and when neither the list nor its backup holds them the run ends with a report of its own,
+// never with a short list shown as complete. Whatever the backup holds then is the list.
+TEST(FaultMatrixTest, ASortThatChangesTheBackupToo) {
+  TempDir side;
+  Board board;
+  board.sortFlag = "1";
+  const auto using_ = [&](const char* name, const std::string& sortBody) {
+    Limits limits;
+    limits.comspec = writeInterpreterWithSort(side.path() / name, sortBody).string();
+    return limits;
+  };
+  fs::create_directory(side.path() / "empties");
+  fs::create_directory(side.path() / "shortens");
+  fs::create_directory(side.path() / "sorts");
+  const std::string checkFailed =
+      "\r\nDevice I/O error in module KLV      at address 1C4A:0428\r\n";
+  const std::string kNeitherHoldsTheLines =
+      "1.DAT after the sort commands: neither it nor 1.BAK holds the lines the run wrote";
+  runFaultCases({
+      {"SORT empties the list and the backup",
+       board,
+       nullptr,
+       using_("empties", ": >1.BAK; : >1.DAT"),
+       checkFailed,
+       {{"1.DAT", ""}},
+       kNeitherHoldsTheLines,
+       Foresight::onlyTheRunKnows},
+      {"SORT cuts the list and the backup to one line",
+       board,
+       nullptr,
+       using_("shortens", "head -n 1 1.BAK >1.NEW; mv 1.NEW 1.BAK; cp 1.BAK 1.DAT"),
+       checkFailed,
+       {{"1.DAT", kChatterLine}},
+       kNeitherHoldsTheLines,
+       Foresight::onlyTheRunKnows},
+      {"SORT sorts, then empties the backup",
+       board,
+       nullptr,
+       using_("sorts", "LC_ALL=C sort <1.BAK >1.DAT; : >1.BAK"),
+       "",
+       {{"1.DAT", kChatterLine + kGeneralLine}, {"MSGALL.BBS", kBoardScreen}},
+       ""},
+  });
+}
+
+// An interpreter that leaves a child running in the background, writing to the list: what is
+// left of its process group ends when it does, before the list is checked.
+TEST(FaultMatrixTest, AnInterpreterThatLeavesAWriterBehind) {
+  TempDir side;
+  const fs::path writerPid = side.path() / "writer.pid";
+  Board board;
+  board.sortFlag = "1";
+  Limits limits;
+  limits.comspec = writeInterpreterWithSort(side.path(),
+                                            "LC_ALL=C sort <1.BAK >1.DAT; (while :; do echo junk "
+                                            ">>1.DAT; done) & echo $! >" +
+                                                writerPid.string())
+                       .string();
+  runFaultCases({{"a writer left in the background",
+                  board,
+                  nullptr,
+                  limits,
+                  "",
+                  {{"1.DAT", kChatterLine + kGeneralLine}, {"MSGALL.BBS", kBoardScreen}},
+                  ""}});
+  ASSERT_TRUE(fileExists(writerPid));
+  const auto writer = static_cast<pid_t>(std::stoi(readFile(writerPid)));
+  EXPECT_TRUE(endsSoon(writer)) << "the interpreter's writer outlived its command";
+  ::kill(writer, SIGKILL);  // whatever a failure left running
+}
+
 TEST(FaultMatrixTest, DirectoriesThatAreNotThere) {
   const auto notADirectory = [](const fs::path& dir) { writeFile(dir / "NOTADIR", "a file"); };
   runFaultCases({

@@ -12,7 +12,9 @@
 #include <thread>
 
 #include "support/process_end_posix.h"
+#include "support/records.h"
 #include "support/run_program.h"
+#include "support/snapshot.h"
 #include "support/temp_dir.h"
 #include "support/wait_child_posix.h"
 
@@ -32,6 +34,76 @@ std::string awaitFile(const fs::path& path) {
     std::this_thread::sleep_for(10ms);
   }
   return "";
+}
+
+// Starts the program in `dir` with COMSPEC `interpreter`, standard input and output on
+// /dev/null.
+pid_t startProgram(const fs::path& dir, const fs::path& interpreter) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  std::string program = programPath().string();
+  std::string comspec = "COMSPEC=" + interpreter.string();
+  std::string path = std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "");
+  char* argv[] = {program.data(), nullptr};
+  char* envp[] = {comspec.data(), path.data(), nullptr};
+  pid_t child = 0;
+  const int failure = posix_spawn(&child, argv[0], &actions, nullptr, argv, envp);
+  posix_spawn_file_actions_destroy(&actions);
+  return failure == 0 ? child : -1;
+}
+
+// A signal that ends the program while its SORT runs: the program first ends the interpreter
+// and puts the backup back, so the list is complete (and unsorted) afterwards, whatever SORT had
+// written into the list's name.
+TEST(SignalDuringCommandTest, EndingTheProgramDuringSortKeepsTheList) {
+  const std::string chatter = "Chatter" + std::string(26, ' ') + "0002<ALIAS>\r\n";
+  const std::string trading =
+      "Trading" + std::string(26, ' ') + "0001" + std::string(7, ' ') + "\r\n";
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TempDir side;
+    TempDir dir;
+    const fs::path sorting = side.path() / "SORTING";
+    const fs::path interpreter = side.path() / "interpreter.sh";
+    writeFile(interpreter,
+              "#!/bin/sh\nset -- $2\ncase \"$1\" in\nRENAME) mv -- \"$2\" \"$3\" ;;\n"
+              "SORT) echo partial >\"${3#>}\"; echo $$ >" +
+                  sorting.string() + "; sleep 1000 ;;\nDEL) rm -f -- \"$2\" ;;\nesac\n");
+    fs::permissions(interpreter, fs::perms::owner_all);
+    writeFile(dir.path() / "KELVAN.CFG",
+              crlfLines({"Signal test", "", "", "", "", "", "", "", "1", "", "", "", "", "", "",
+                         "EchoNet", "Echo Net"}));
+    writeFile(dir.path() / "CALLERS.LOG", crlfLines({"MARY JONES logged on"}));
+    writeFile(dir.path() / "USERS.DAT",
+              UserRecordBuilder().name("MARY JONES").security(20).bytes());
+    writeFile(dir.path() / "MCONF.DAT",
+              joinRecords(
+                  {ConferenceRecordBuilder().name("Trading").network("ECHONET").bytes(),
+                   ConferenceRecordBuilder().name("Chatter").network("ECHONET").alias(1).bytes()}));
+    writeFile(dir.path() / "FAREA.DAT", "");
+    writeFile(dir.path() / "USERS.SUP", "");
+    writeFile(dir.path() / "MSGALL.BBS", "an earlier screen\r\n");
+    const Snapshot before = snapshot(dir.path());
+
+    const pid_t child = startProgram(dir.path(), interpreter);
+    ASSERT_GT(child, 0);
+    const std::string shell = awaitFile(sorting);  // SORT has begun and written its output
+    ::kill(child, signal);
+    EXPECT_EQ(waitForChild(child), 128 + signal);
+    ASSERT_FALSE(shell.empty()) << "SORT never started";
+    EXPECT_TRUE(endsSoon(std::stoi(shell))) << "the interpreter outlived the program";
+
+    Snapshot expected = before;
+    const Snapshot after = snapshot(dir.path());
+    ASSERT_TRUE(after.count("1.DAT"));
+    const std::string mode = after.at("1.DAT").substr(after.at("1.DAT").rfind(" mode "));
+    expected["1.DAT"] = trading + chatter + mode;
+    EXPECT_EQ(after, expected);
+    ::kill(-std::stoi(shell), SIGKILL);  // whatever a failure left running
+  }
 }
 
 TEST(SignalDuringCommandTest, EndingTheProgramEndsTheInterpreter) {

@@ -64,7 +64,9 @@ esac)";
   const auto interpreter = makeOutsideInterpreter(writeInterpreter(body), 300ms);
   auto fs = makeSystemFileSystem();
   writeFile("1.DAT", crlfLines({"b", "a"}));
-  sortNetworkLists(*interpreter, *fs, "1", 1);
+  LineDigest written;
+  for (const char* line : {"b", "a"}) written.add(line);
+  sortNetworkLists(*interpreter, *fs, "1", {written});
   EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
   EXPECT_FALSE(fileExists("1.BAK"));
 }

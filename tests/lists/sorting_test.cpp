@@ -22,6 +22,13 @@ using testing::writeFile;
 
 using Commands = std::vector<std::string>;
 
+// What the run wrote into each of `networks` lists: `lines`, in this order.
+std::vector<LineDigest> written(const std::vector<std::string>& lines, std::size_t networks = 1) {
+  LineDigest digest;
+  for (const std::string& line : lines) digest.add(line);
+  return std::vector<LineDigest>(networks, digest);
+}
+
 // An interpreter that runs every command with `builtin` except the one starting with `verb`,
 // for which it does `instead`.
 RecordingRunner interpreterWhere(CommandRunner& builtin, std::string_view verb,
@@ -48,7 +55,7 @@ TEST(SortingTest, OnlyExactlyOneSorts) {
     SortRun run;
     RecordingRunner runner;
     writeFile("1.DAT", crlfLines({"b", "a"}));
-    sortNetworkLists(runner, *run.fs, flag, 1);
+    sortNetworkLists(runner, *run.fs, flag, written({"b", "a"}));
     EXPECT_TRUE(runner.commands.empty());
     EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
   }
@@ -59,7 +66,7 @@ TEST(SortingTest, ThreeCommandsPerNetworkInOrder) {
   RecordingRunner runner([&](std::string_view command) { run.builtin.run(command); });
   for (int k : {1, 2, 3, 10, 11, 12})
     writeFile(std::to_string(k) + ".DAT", crlfLines({"b", "A", "a"}));
-  sortNetworkLists(runner, *run.fs, "1", 12);
+  sortNetworkLists(runner, *run.fs, "1", written({"b", "A", "a"}, 12));
   Commands expected;
   for (int k = 1; k <= 12; ++k) {
     const std::string n = std::to_string(k);
@@ -80,7 +87,7 @@ TEST(SortingTest, ThreeCommandsPerNetworkInOrder) {
 TEST(SortingTest, NoNetworksRunNothing) {
   SortRun run;
   RecordingRunner runner;
-  sortNetworkLists(runner, *run.fs, "1", 0);
+  sortNetworkLists(runner, *run.fs, "1", {});
   EXPECT_TRUE(runner.commands.empty());
 }
 
@@ -90,7 +97,7 @@ TEST(SortingTest, AnInterpreterWithoutSortKeepsTheListComplete) {
   // still empties the list file.
   RecordingRunner runner = interpreterWhere(run.builtin, "SORT", [&] { writeFile("1.DAT", ""); });
   writeFile("1.DAT", crlfLines({"b", "a"}));
-  sortNetworkLists(runner, *run.fs, "1", 1);
+  sortNetworkLists(runner, *run.fs, "1", written({"b", "a"}));
   EXPECT_EQ(runner.commands, (Commands{"RENAME 1.DAT 1.BAK", "SORT <1.BAK >1.DAT"}));
   EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
   EXPECT_FALSE(fileExists("1.BAK"));
@@ -100,7 +107,7 @@ TEST(SortingTest, AnInterpreterThatCannotRenameLeavesTheListAlone) {
   SortRun run;
   RecordingRunner runner;  // does nothing at all
   writeFile("1.DAT", crlfLines({"b", "a"}));
-  sortNetworkLists(runner, *run.fs, "1", 1);
+  sortNetworkLists(runner, *run.fs, "1", written({"b", "a"}));
   EXPECT_EQ(runner.commands, (Commands{"RENAME 1.DAT 1.BAK"}));
   EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
 }
@@ -110,7 +117,7 @@ TEST(SortingTest, AStaleBackupIsRemovedAndTheFreshListSorted) {
   RecordingRunner runner([&](std::string_view command) { run.builtin.run(command); });
   writeFile("1.DAT", crlfLines({"new b", "new a"}));
   writeFile("1.BAK", crlfLines({"stale"}));
-  sortNetworkLists(runner, *run.fs, "1", 1);
+  sortNetworkLists(runner, *run.fs, "1", written({"new b", "new a"}));
   EXPECT_EQ(readFile("1.DAT"), crlfLines({"new a", "new b"}));
   EXPECT_FALSE(fileExists("1.BAK"));
   EXPECT_TRUE(run.messages.empty());
@@ -121,7 +128,7 @@ TEST(SortingTest, ASortThatLosesLinesIsUndone) {
   RecordingRunner runner =
       interpreterWhere(run.builtin, "SORT", [&] { writeFile("1.DAT", crlfLines({"a"})); });
   writeFile("1.DAT", crlfLines({"b", "a"}));
-  sortNetworkLists(runner, *run.fs, "1", 1);
+  sortNetworkLists(runner, *run.fs, "1", written({"b", "a"}));
   EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
   EXPECT_FALSE(fileExists("1.BAK"));
 }
@@ -136,21 +143,23 @@ TEST(SortingTest, ABackupThatCannotBePutBackEndsTheRun) {
       interpreterWhere(builtin, "SORT", [&] { writeFile("1.DAT", crlfLines({"a"})); });
   writeFile("1.DAT", crlfLines({"b", "a"}));
   try {
-    sortNetworkLists(runner, fs, "1", 1);
+    sortNetworkLists(runner, fs, "1", written({"b", "a"}));
     ADD_FAILURE() << "the run went on without its list";
   } catch (const RunError& error) {
     EXPECT_EQ(reportBytes(error),
               "\r\nPermission denied in module KLV      at address 1C4A:0420\r\n");
   }
   EXPECT_EQ(runner.commands, (Commands{"RENAME 1.DAT 1.BAK", "SORT <1.BAK >1.DAT"}));
-  EXPECT_EQ(readFile("1.BAK"), crlfLines({"b", "a"}));  // the lines are still on the disk
-  EXPECT_FALSE(fileExists("1.DAT"));
+  // The run's end puts the backup back by a path of its own, which this failure does not reach.
+  EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
+  EXPECT_FALSE(fileExists("1.BAK"));
 }
 
-// What an outside SORT leaves in the list file: only exactly the backup's lines, in any
+// What an outside SORT leaves in the list file: only exactly the lines the run wrote, in any
 // order, are taken as sorted; anything else is undone and DEL is skipped.
-TEST(SortingTest, ASortResultMustHoldExactlyTheBackupsLines) {
-  const std::string written = crlfLines({"beta", "alpha", "gamma"});
+TEST(SortingTest, ASortResultMustHoldExactlyTheLinesWritten) {
+  const std::vector<std::string> lines = {"beta", "alpha", "gamma"};
+  const std::string original = crlfLines(lines);
   const struct {
     const char* name;
     std::string sorted;
@@ -158,8 +167,8 @@ TEST(SortingTest, ASortResultMustHoldExactlyTheBackupsLines) {
   } rows[] = {
       {"sorted", crlfLines({"alpha", "beta", "gamma"}), true},
       {"sorted with LF line ends", "alpha\nbeta\ngamma\n", true},
-      {"unsorted but complete", written, true},
-      {"same-size garbage", std::string(written.size(), 'x'), false},
+      {"unsorted but complete", original, true},
+      {"same-size garbage", std::string(original.size(), 'x'), false},
       {"one line written over another of the same length", crlfLines({"beta", "beta", "gamma"}),
        false},
       {"a line lost and another doubled", crlfLines({"alpha", "alpha", "gamma"}), false},
@@ -172,11 +181,57 @@ TEST(SortingTest, ASortResultMustHoldExactlyTheBackupsLines) {
     SortRun run;
     RecordingRunner runner =
         interpreterWhere(run.builtin, "SORT", [&] { writeFile("1.DAT", row.sorted); });
-    writeFile("1.DAT", written);
-    sortNetworkLists(runner, *run.fs, "1", 1);
-    EXPECT_EQ(readFile("1.DAT"), row.accepted ? row.sorted : written);
+    writeFile("1.DAT", crlfLines(lines));
+    sortNetworkLists(runner, *run.fs, "1", written(lines));
+    EXPECT_EQ(readFile("1.DAT"), row.accepted ? row.sorted : original);
     EXPECT_FALSE(fileExists("1.BAK"));
     EXPECT_EQ(runner.commands.size(), row.accepted ? 3u : 2u);
+  }
+}
+
+// A SORT that changes the backup as well: the check compares with the lines the run wrote,
+// never with the backup. When neither file holds them, the run ends with its own report rather
+// than show a short list as complete; the backup, whatever it holds, is then the list.
+TEST(SortingTest, ASortThatAlsoChangesTheBackup) {
+  const std::vector<std::string> lines = {"beta", "alpha", "gamma"};
+  const struct {
+    const char* name;
+    std::string list, backup;
+    bool ends;  // with "Device I/O error"
+    std::string listAfter;
+  } rows[] = {
+      {"sorted, the backup emptied", crlfLines({"alpha", "beta", "gamma"}), "", false,
+       crlfLines({"alpha", "beta", "gamma"})},
+      {"both emptied", "", "", true, ""},
+      {"both cut to one line", crlfLines({"alpha"}), crlfLines({"beta"}), true,
+       crlfLines({"beta"})},
+      {"the list short, the backup sorted whole", crlfLines({"alpha"}),
+       crlfLines({"alpha", "beta", "gamma"}), false, crlfLines({"alpha", "beta", "gamma"})},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    SortRun run;
+    RecordingRunner runner = interpreterWhere(run.builtin, "SORT", [&] {
+      writeFile("1.DAT", row.list);
+      writeFile("1.BAK", row.backup);
+    });
+    writeFile("1.DAT", crlfLines(lines));
+    if (row.ends) {
+      try {
+        sortNetworkLists(runner, *run.fs, "1", written(lines));
+        ADD_FAILURE() << "a short list was taken for the whole";
+      } catch (const RunError& error) {
+        EXPECT_EQ(reportBytes(error),
+                  "\r\nDevice I/O error in module KLV      at address 1C4A:0428\r\n");
+        EXPECT_EQ(error.cause().text(),
+                  "1.DAT after the sort commands: neither it nor 1.BAK holds the lines the run "
+                  "wrote");
+      }
+    } else {
+      sortNetworkLists(runner, *run.fs, "1", written(lines));
+    }
+    EXPECT_EQ(readFile("1.DAT"), row.listAfter);
+    EXPECT_FALSE(fileExists("1.BAK"));
   }
 }
 
@@ -185,7 +240,7 @@ TEST(SortingTest, AnInterpreterWhoseDelDeletesTheListGetsTheBackupBack) {
   RecordingRunner runner =
       interpreterWhere(run.builtin, "DEL", [&] { std::filesystem::remove("1.DAT"); });
   writeFile("1.DAT", crlfLines({"b", "a"}));
-  sortNetworkLists(runner, *run.fs, "1", 1);
+  sortNetworkLists(runner, *run.fs, "1", written({"b", "a"}));
   EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
   EXPECT_FALSE(fileExists("1.BAK"));
 }
@@ -197,7 +252,7 @@ TEST(SortingTest, AnInterpreterThatDeletesTheBackupKeepsItsResult) {
     if (command.starts_with("SORT")) std::filesystem::remove("1.BAK");
   });
   writeFile("1.DAT", crlfLines({"b", "a"}));
-  sortNetworkLists(runner, *run.fs, "1", 1);
+  sortNetworkLists(runner, *run.fs, "1", written({"b", "a"}));
   EXPECT_EQ(runner.commands, (Commands{"RENAME 1.DAT 1.BAK", "SORT <1.BAK >1.DAT"}));
   EXPECT_EQ(readFile("1.DAT"), crlfLines({"a", "b"}));
 }
@@ -210,7 +265,7 @@ TEST(SortingTest, OwnInterpreterOnAFullDiskKeepsTheList) {
   std::vector<std::string> messages;
   BuiltinInterpreter builtin(fs, [&](std::string_view m) { messages.emplace_back(m); });
   writeFile("1.DAT", crlfLines({"b", "a"}));
-  sortNetworkLists(builtin, fs, "1", 1);
+  sortNetworkLists(builtin, fs, "1", written({"b", "a"}));
   EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
   EXPECT_FALSE(fileExists("1.BAK"));
   EXPECT_EQ(messages, (std::vector<std::string>{"SORT: Disk full"}));
@@ -220,8 +275,11 @@ TEST(SortingTest, AnInterpreterThatCannotStartEndsTheRun) {
   SortRun run;
   auto interpreter = makeOutsideInterpreter("/nonexistent/COMMAND.COM");
   writeFile("1.DAT", crlfLines({"b", "a"}));
-  EXPECT_RUN_ERROR(sortNetworkLists(*interpreter, *run.fs, "1", 1), ErrorKind::illegalFunctionCall,
-                   Location::startInterpreter);
+  EXPECT_RUN_ERROR(sortNetworkLists(*interpreter, *run.fs, "1", written({"b", "a"})),
+                   ErrorKind::illegalFunctionCall, Location::startInterpreter);
+  // The run ends, but never with the list left as its backup.
+  EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
+  EXPECT_FALSE(fileExists("1.BAK"));
 }
 
 // The outside interpreter's limit for one command is tested with a short limit in-process

@@ -63,6 +63,9 @@ class FailingFileSystem final : public FileSystem {
   // An open told to fail is predicted to fail so; a file told to fail its reads or writes is
   // predicted to, as no disk tells before.
   OpenOutlook predictOpen(std::string_view path, OpenWay way) override;
+  void armBackupRestore(std::string_view list, std::string_view backup) override {
+    real_.armBackupRestore(list, backup);
+  }
 
   std::map<std::string, ErrorKind, std::less<>> failOpen;
   std::map<std::string, ErrorKind, std::less<>> failWrite;
