@@ -1,9 +1,14 @@
 // The display screen that the check shows (--show), end to end: byte for byte the MSGALL.BBS
 // of a real run on an identical copy of the board, converted by iconv where the locale uses
-// UTF-8 and left as it is in the C locale, and nothing written by the check.
+// UTF-8 and left as it is in the C locale, and nothing written by the check. The text before
+// the screen has the platform's line ends and directory separator; the screen has its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "support/run_program.h"
 #include "support/snapshot.h"
@@ -15,11 +20,24 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSource = KELVANIR_SOURCE_DIR;
-const fs::path kIconv = "/usr/bin/iconv";
-
 const std::map<std::string, std::string> kUtf8 = {{"LC_ALL", "C.UTF-8"}};
 
-const char* const kHeading = "\nThe display screen BBS/MSGALL.BBS as a run writes it (3 pages):\n";
+// `text` as the program writes the text of an option: with CR LF and "\" on Windows.
+std::string native(std::string text) {
+#ifdef _WIN32
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c == '/' ? '\\' : c;
+  }
+  return out;
+#else
+  return text;
+#endif
+}
+
+const std::string kHeading =
+    native("\nThe display screen BBS/MSGALL.BBS as a run writes it (3 pages):\n");
 
 struct Board {
   TempDir dir;
@@ -58,6 +76,9 @@ Bytes screenOfRealRun(const std::string& caller,
   return readFile(board.dir.path() / "BBS/MSGALL.BBS");
 }
 
+#ifndef _WIN32
+const fs::path kIconv = "/usr/bin/iconv";
+
 Bytes inUtf8(const Bytes& screen) {
   TempDir dir;
   writeFile(dir.path() / "MSGALL.BBS", screen);
@@ -66,6 +87,7 @@ Bytes inUtf8(const Bytes& screen) {
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
   return run.standardOutput;
 }
+#endif
 
 struct Shown {
   ProgramRun check;  // with --show
@@ -87,17 +109,20 @@ Shown checkAndShow(std::vector<std::string> arguments,
 }
 
 TEST(ScreenViewTest, TheScreenOfARunForEachCaller) {
-  ASSERT_TRUE(fs::exists(kIconv));
   for (const std::string caller : {"", "SYSOP", "JOHN SMITH", "MARY JONES", "GUEST"}) {
     SCOPED_TRACE(caller);
     const Bytes screen = screenOfRealRun(caller);
     ASSERT_NE(screen, "");
-    const Bytes utf8 = inUtf8(screen);
-    ASSERT_NE(utf8, screen);
     std::vector<std::string> arguments = {"--check"};
     if (!caller.empty()) arguments.push_back("--user=" + caller);
-    for (const auto& [environment, expected] :
-         {std::pair{std::map<std::string, std::string>{}, screen}, std::pair{kUtf8, utf8}}) {
+    std::vector<std::pair<std::map<std::string, std::string>, Bytes>> locales = {{{}, screen}};
+#ifndef _WIN32
+    ASSERT_TRUE(fs::exists(kIconv));
+    const Bytes utf8 = inUtf8(screen);
+    ASSERT_NE(utf8, screen);
+    locales.emplace_back(kUtf8, utf8);
+#endif
+    for (const auto& [environment, expected] : locales) {
       SCOPED_TRACE(environment.empty() ? "C" : "C.UTF-8");
       const Shown shown = checkAndShow(arguments, environment);
       EXPECT_EQ(shown.check.exitStatus, 0);
@@ -125,6 +150,7 @@ TEST(ScreenViewTest, SortedOrNotAndByWhom) {
   } rows[] = {
       {"SortFlag 0", withLine(9, "0"), {}, kHeading, unsorted, 0},
       {"SortFlag 1, the program's own SORT", nullptr, {}, kHeading, sorted, 0},
+#ifndef _WIN32
       {"SortFlag 1, COMSPEC",
        nullptr,
        {{"COMSPEC", interpreter}},
@@ -133,6 +159,7 @@ TEST(ScreenViewTest, SortedOrNotAndByWhom) {
            interpreter + "\", whose order may differ:\n",
        sorted,
        1},
+#endif
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -158,9 +185,9 @@ TEST(ScreenViewTest, NoScreenWhereARunFails) {
     const Shown shown = checkAndShow({"--check", "--user=GUEST"}, kUtf8, row.change);
     EXPECT_EQ(shown.check.exitStatus, 2);
     EXPECT_TRUE(shown.unchanged);
-    EXPECT_EQ(
-        shown.check.standardOutput,
-        shown.report + "\nNo display screen to show: a run ends before it has written one.\n");
+    EXPECT_EQ(shown.check.standardOutput,
+              shown.report +
+                  native("\nNo display screen to show: a run ends before it has written one.\n"));
   }
 }
 
