@@ -203,7 +203,7 @@ void measurePhases(benchmark::State& state, const Board& board) {
   const InDirectory inside(board.directory);
   auto fileSystem = kelvanir::makeSystemFileSystem();
   kelvanir::FileSystem& fsys = *fileSystem;
-  kelvanir::SilentConsole console([](std::string_view) {});
+  kelvanir::SilentConsole console([](std::string_view) {}, [](std::string_view) {});
   kelvanir::BuiltinInterpreter interpreter(fsys, [](std::string_view) {});
   std::map<std::string, double> totals;
   for (auto _ : state) {
@@ -261,14 +261,18 @@ class CountingFileSystem final : public kelvanir::FileSystem {
   std::optional<std::uint64_t> fileSize(std::string_view path) override {
     return inner_.fileSize(path);
   }
-  kelvanir::ErrorKind rename(std::string_view from, std::string_view to) override {
+  kelvanir::Failure rename(std::string_view from, std::string_view to) override {
     return inner_.rename(from, to);
   }
-  kelvanir::ErrorKind remove(std::string_view path) override { return inner_.remove(path); }
+  kelvanir::Failure remove(std::string_view path) override { return inner_.remove(path); }
   void protectInput(std::string_view path) override { inner_.protectInput(path); }
   void claimOwnName(std::string_view path) override { inner_.claimOwnName(path); }
   void armBackupRestore(std::string_view list, std::string_view backup) override {
     inner_.armBackupRestore(list, backup);
+  }
+  kelvanir::EntryFacts describe(std::string_view path) override { return inner_.describe(path); }
+  kelvanir::OpenOutlook predictOpen(std::string_view path, kelvanir::OpenWay way) override {
+    return inner_.predictOpen(path, way);
   }
   std::int64_t opens() const { return opens_; }
 
