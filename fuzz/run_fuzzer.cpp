@@ -80,6 +80,14 @@ class WatchingFileSystem final : public kelvanir::FileSystem {
     checkInside(path);
     real_.claimOwnName(path);
   }
+  kelvanir::EntryFacts describe(std::string_view path) override {
+    checkInside(path);
+    return real_.describe(path);
+  }
+  kelvanir::OpenOutlook predictOpen(std::string_view path, kelvanir::OpenWay way) override {
+    checkInside(path);
+    return real_.predictOpen(path, way);
+  }
 
  private:
   kelvanir::FileSystem& real_;
