@@ -8,16 +8,20 @@
 
 namespace kelvanir {
 
+Text callerNameOf(std::string_view line, std::size_t at) {
+  const std::int64_t p = static_cast<std::int64_t>(at) + 1;  // as findText gives it
+  // A line that begins with "logged on" names nobody, like one that begins with a blank and
+  // "logged on"; taking p - 2 bytes there would end every later run.
+  return leftText(line, p <= 1 ? 0 : p - 2, Location::readCallerLog);
+}
+
 Text findCallerName(FileSystem& fs, const Settings& settings, CallerFacts* facts) {
   TextInput log = openTextInput(fs, settings.logDir + kCallerLogName, Location::openCallerLog,
                                 Location::readCallerLog);
   if (facts != nullptr) facts->logLineEnds = log.lineEnds();
   Text callerName;
-  log.findLinesWith("logged on", [&](std::string_view line, std::size_t at, std::int64_t number) {
-    const std::int64_t p = static_cast<std::int64_t>(at) + 1;  // as findText gives it
-    // A line that begins with "logged on" names nobody, like one that begins with a blank
-    // and "logged on"; taking p - 2 bytes there would end every later run.
-    callerName = leftText(line, p <= 1 ? 0 : p - 2, Location::readCallerLog);
+  log.findLinesWith(kLogonText, [&](std::string_view line, std::size_t at, std::int64_t number) {
+    callerName = callerNameOf(line, at);
     if (facts != nullptr) {
       facts->logLineNumber = number;
       facts->logLine = line;

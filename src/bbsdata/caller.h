@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "base/text.h"
 #include "config/configuration.h"
@@ -27,6 +28,13 @@ struct CallerFacts {
   std::int64_t userCount = 0;
   int matchedField = 0;  // of the record found: 1 Name, 2 SecondName; 0 when none was found
 };
+
+// What a logon line of CALLERS.LOG holds.
+constexpr std::string_view kLogonText = "logged on";
+
+// The name that a line of CALLERS.LOG holding "logged on" at `at` (from 0) gives: the bytes
+// before it, less the one character in front of it; empty for a line that begins with it.
+Text callerNameOf(std::string_view line, std::size_t at);
 
 // The name before the first "logged on" of the last line holding it, less the one character
 // in front of it; empty when no line holds it, and for a line that begins with "logged on".

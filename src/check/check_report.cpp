@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "base/numbers.h"
+#include "bbsdata/caller.h"
+#include "bbsdata/conference_record.h"
 #include "bbsdata/host_files.h"
+#include "bbsdata/supplement.h"
 #include "bbsdata/user_record.h"
 #include "check/check_text.h"
 #include "io/files.h"
 #include "io/record_file.h"
+#include "io/text_input.h"
 #include "lists/list_entry.h"
 #include "lists/sorting.h"
 #include "screen/display_page.h"
@@ -18,11 +22,6 @@
 
 namespace kelvanir {
 namespace {
-
-std::string fourDigits(std::int64_t n) {
-  const Text digits = decimalText(n);
-  return digits.size() < 4 ? std::string(4 - digits.size(), '0') + digits : digits;
-}
 
 // A failure's reason in the system's words, and more about it when there is more.
 std::string words(const Failure& failure, const std::string& detail) {
@@ -49,6 +48,13 @@ Text userName(const Text& field) { return trimRight(field.substr(0, field.find('
 bool endsInSeparator(std::string_view setting) {
   const char last = setting.back();
   return last == '\\' || last == '/' || last == ':';
+}
+
+// The separator a setting already uses: its last slash or backslash, a backslash when it has
+// none, as DOS writes paths.
+char separatorOf(std::string_view setting) {
+  const std::size_t at = setting.find_last_of("/\\");
+  return at == std::string_view::npos ? '\\' : setting[at];
 }
 
 // The directory part of a system path, "" for the current directory.
@@ -92,7 +98,7 @@ class CheckReport {
     return found == tallies_.networks.end() ? kNone : found->second;
   }
   std::string named(const NamedConference& conference) const {
-    return fourDigits(conference.number) + " " + report_.quoted(conference.name);
+    return conferenceNumberText(conference.number) + " " + report_.quoted(conference.name);
   }
 
   // What became of one file a run opens, in words; warns when a run would create it.
@@ -141,61 +147,58 @@ class CheckReport {
       report_.line("  not read: " + fileOutcome(kConfigurationName, kConfigurationName));
       return;
     }
+    const ConfigurationFacts& facts = observer().configurationFacts;
+    const SettingRead* mixed = nullptr;
+    for (const SettingRead& line : facts.read) {
+      if (mixed == nullptr && line.value.find('\n') != Text::npos) mixed = &line;
+    }
     report_.line("  " + fileOutcome(kConfigurationName, kConfigurationName) + ", line ends " +
-                 lineEndsText(observer().configurationFacts.lineEnds));
+                 (mixed == nullptr ? lineEndsText(facts.lineEnds)
+                                   : "mixed: CR LF, and LF alone within line " +
+                                         decimalText(mixed->line) + " as a run counts lines"));
+    for (const SettingRead& line : facts.read) {
+      std::string text = column("  line " + decimalText(line.line), 11) + column(line.setting, 14) +
+                         report_.quoted(line.value);
+      if (line.setting.rfind("Title ", 0) == 0) {
+        text += " (" +
+                countText(static_cast<std::int64_t>(line.value.size()), "character", "characters") +
+                ")";
+      }
+      report_.line(text);
+    }
+    if (mixed != nullptr) {
+      report_.warn("KELVAN.CFG line " + decimalText(mixed->line) + " (" + mixed->setting +
+                   ") holds a line that ends in LF alone, while the file's other lines end in CR "
+                   "LF: a run ends a line only at CR LF there, so it reads " +
+                   report_.quoted(mixed->value) + " as one line; give every line CR LF");
+    }
     if (!observer().configuration) {
-      report_.line("  cannot be read to its end (see the last line)");
+      report_.line("  cannot be read to its end: " + causeText());
       return;
     }
     const Settings& s = settings();
-    const std::array<std::pair<const char*, const Text*>, 15> lines = {{
-        {"IgnoredLine1", &s.ignoredLine1},
-        {"IgnoredLine2", &s.ignoredLine2},
-        {"UserDir", &s.userDir},
-        {"DataDir", &s.dataDir},
-        {"LogDir", &s.logDir},
-        {"ScreenDir", &s.screenDir},
-        {"PageHead", &s.pageHead},
-        {"PageTail", &s.pageTail},
-        {"SortFlag", &s.sortFlag},
-        {"RuleCode", &s.ruleCode},
-        {"TitleCode", &s.titleCode},
-        {"NumberCode", &s.numberCode},
-        {"NameCode", &s.nameCode},
-        {"AliasCode", &s.aliasCode},
-        {"PageCode", &s.pageCode},
-    }};
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      report_.line(column("  line " + std::to_string(i + 1), 11) + column(lines[i].first, 14) +
-                   report_.quoted(*lines[i].second));
-    }
-    for (std::size_t k = 1; k <= networks().size(); ++k) {
-      const NetworkEntry& network = networks()[k - 1];
-      const std::string number = std::to_string(k);
-      report_.line(column("  line " + std::to_string(14 + 2 * k), 11) +
-                   column("Key " + number, 14) + report_.quoted(network.key));
-      report_.line(
-          column("  line " + std::to_string(15 + 2 * k), 11) + column("Title " + number, 14) +
-          report_.quoted(network.title) + " (" +
-          countText(static_cast<std::int64_t>(network.title.size()), "character", "characters") +
-          ")");
-    }
     for (std::size_t k = 1; k <= networks().size(); ++k) {
       try {
         static_cast<void>(titleLine(s, k, networks()[k - 1].title));
-      } catch (const RunError&) {
-        report_.warn("Title " + std::to_string(k) +
-                     " is too long to centre on 80 columns: a run ends when it writes the "
-                     "network's first page; shorten it to 81 characters or fewer");
+      } catch (const RunError& error) {
+        report_.warn(std::string(error.cause().text()) +
+                     ": a run ends when it writes the network's first page; shorten it");
       }
     }
     report_.line("  " + countText(static_cast<std::int64_t>(networks().size()), "network pair",
                                   "network pairs"));
-    if (observer().configurationFacts.dataAfterLastPair) {
-      report_.warn(
-          "KELVAN.CFG goes on after the 20th network pair: a run uses 20 networks and "
-          "reads nothing further");
+    if (facts.dataAfterLastPair) {
+      const std::string most = decimalText(static_cast<std::int64_t>(kMaxNetworks));
+      report_.warn("KELVAN.CFG goes on after the " + most + "th network pair: a run uses " + most +
+                   " networks and reads nothing further");
     }
+  }
+
+  // The cause that the run's line on standard error names, without the program's name.
+  std::string causeText() const {
+    const std::string line = reportLine(run_.causeLine());
+    const std::size_t colon = line.find(": ");
+    return colon == std::string::npos ? line : line.substr(colon + 2);
   }
 
   static std::string column(std::string text, std::size_t width) {
@@ -226,32 +229,157 @@ class CheckReport {
         const DryRunFileSystem::Opening* opening = run_.files().firstOpening(setting + file);
         if (std::string_view(file) == kCallerLogName && opening != nullptr &&
             opening->outcome == DryRunFileSystem::Outcome::found && observer().caller) {
-          outcome += ", line ends " + lineEndsText(observer().callerFacts.logLineEnds);
+          const std::optional<MixedLog> mixed = mixedLog(setting + file);
+          outcome +=
+              ", line ends " + (mixed ? "mixed: CR LF, and LF alone within line " +
+                                            decimalText(mixed->number) + " as a run counts lines"
+                                      : lineEndsText(observer().callerFacts.logLineEnds));
+          if (mixed) warnAboutMixedLog(*mixed);
         }
         report_.line("    " + std::string(file) + ": " + outcome);
       }
       warnAboutSetting(directory.name, setting, directory.files[0]);
     }
+    warnAboutSupplement();
+    pathUnitSection();
+  }
+
+  struct MixedLog {
+    std::int64_t number = 0;  // of the first line, as a run counts them, that holds a LF
+    Text line;
+    std::optional<Text> lastName;  // the name the log's last logon line gives, as LF ends it
+  };
+
+  // Read again as the run reads it, which succeeded: the first line of a log with CR LF line
+  // ends that holds a LF, which a run takes as part of the line.
+  std::optional<MixedLog> mixedLog(const Text& path) {
+    try {
+      TextInput log =
+          openTextInput(run_.files(), path, Location::openCallerLog, Location::readCallerLog);
+      if (log.lineEnds() != LineEnds::crLf) return std::nullopt;
+      MixedLog mixed;
+      for (std::int64_t n = 1; !log.atEndOfText(); ++n) {
+        const Text line = log.readTextLine();
+        if (mixed.number == 0 && line.find('\n') != Text::npos) {
+          mixed.number = n;
+          mixed.line = line;
+        }
+        // The lines as an editor shows them: each LF ends one.
+        for (std::size_t start = 0; start <= line.size();) {
+          std::size_t end = line.find('\n', start);
+          if (end == Text::npos) end = line.size();
+          const std::string_view piece = std::string_view(line).substr(start, end - start);
+          if (const std::size_t at = piece.find(kLogonText); at != std::string_view::npos) {
+            mixed.lastName = callerNameOf(piece, at);
+          }
+          start = end + 1;
+        }
+      }
+      if (mixed.number == 0) return std::nullopt;
+      return mixed;
+    } catch (const RunError&) {
+      return std::nullopt;
+    }
+  }
+
+  void warnAboutMixedLog(const MixedLog& mixed) {
+    std::string warning =
+        "CALLERS.LOG line " + decimalText(mixed.number) +
+        " (as a run counts lines) holds a line that ends in LF alone, while the log's other "
+        "lines end in CR LF: a run ends a line only at CR LF there, and reads " +
+        report_.quoted(mixed.line) + " as one line";
+    const CallerFacts& facts = observer().callerFacts;
+    if (!observer().localMode && !observer().givenCallerName && mixed.lastName) {
+      warning += "; it takes " + report_.quoted(facts.callerName) + " for the caller";
+      warning += *mixed.lastName == facts.callerName
+                     ? ", whom the log's last line names too"
+                     : ", while the log's last line names " + report_.quoted(*mixed.lastName);
+    }
+    report_.warn(warning + "; give every line CR LF");
+  }
+
+  // A USERS.SUP whose length is not a whole number of the records that MCONF.DAT and FAREA.DAT
+  // give: every user's flags after the first are read from another user's place. Counted as
+  // the run counts them, once the run has opened both.
+  void warnAboutSupplement() {
+    const Text& dataDir = settings().dataDir;
+    const auto opened = [this](const Text& path) {
+      const DryRunFileSystem::Opening* opening = run_.files().firstOpening(path);
+      return opening != nullptr && opening->outcome != DryRunFileSystem::Outcome::failed;
+    };
+    if (!opened(dataDir + kFileAreasName) || !opened(dataDir + kConferencesName)) return;
+    const EntryFacts supplement = run_.files().describe(dataDir + kSupplementName);
+    if (supplement.type != EntryType::regularFile || supplement.size == 0) return;
+    SupplementLayout layout;
+    try {
+      RecordFile areas =
+          openRecordFile(run_.files(), dataDir + kFileAreasName, kFileAreaRecordLength,
+                         Location::openFileAreas, Location::openFileAreas);
+      layout.fileAreaCount = areas.countRecords();
+      RecordFile conferences =
+          openRecordFile(run_.files(), dataDir + kConferencesName, kConferenceRecordLength,
+                         Location::openConferences, Location::readConferences);
+      layout.conferenceCount = conferences.countRecords();
+    } catch (const RunError&) {
+      return;
+    }
+    const std::int64_t length = layout.recordLength();
+    const auto size = static_cast<std::int64_t>(supplement.size);
+    if (length == 0 || size % length == 0) return;
+    report_.warn("USERS.SUP has " + countText(size, "byte", "bytes") +
+                 ", not a whole number of its records of " + countText(length, "byte", "bytes") +
+                 " (10 for each of the " + decimalText(layout.conferenceCount) +
+                 " conferences of MCONF.DAT, 2 for each of the " +
+                 decimalText(layout.fileAreaCount) +
+                 " file areas of FAREA.DAT): a run reads each user's access flags where such "
+                 "records would be, so a caller may get another user's flags or none");
+  }
+
+  // Where LogDir is not the working directory, the path unit that starts a run on each logon
+  // must watch the log a run reads, not the one in the working directory.
+  void pathUnitSection() {
+    const Text& logDir = settings().logDir;
+    const EntryFacts here = run_.files().describe("");
+    const EntryFacts folder = run_.files().describe(logDir);
+    if (logDir.empty() || (folder.identity && folder.identity == here.identity)) return;
+    report_.line();
+    report_.line("The systemd path unit");
+    report_.line(
+        "  LogDir is not the working directory: a path unit that starts a run when the log "
+        "changes must watch the log a run reads; the drop-in for it:");
+    report_.line("[Path]");
+    report_.line("PathChanged=");
+    report_.line("PathChanged=" + run_.files().describe(logDir + kCallerLogName).absoluteName);
   }
 
   void warnAboutSetting(const char* name, const Text& setting, const char* firstFile) {
     if (setting.empty()) return;
+    if (!kPathsHaveDrives && setting.size() >= 2 && setting[1] == ':' &&
+        ((setting[0] >= 'A' && setting[0] <= 'Z') || (setting[0] >= 'a' && setting[0] <= 'z'))) {
+      report_.warn(std::string(name) + " " + report_.quoted(setting) +
+                   " begins with a drive letter, which paths on this system do not have: a run "
+                   "takes " +
+                   report_.quoted(setting.substr(0, 2)) +
+                   " as a directory's name; write the directory as this system names it");
+    }
     Text corrected = trimRight(trimLeft(setting));
+    const std::string separator(1, separatorOf(setting));
     if (corrected != setting) {
       report_.warn(std::string(name) + " " + report_.quoted(setting) +
                    " has blanks before or after it, which are part of every path: write " +
                    report_.quoted(corrected + (!corrected.empty() && !endsInSeparator(corrected) &&
                                                        run_.files().describe(corrected).type ==
                                                            EntryType::directory
-                                                   ? "\\"
+                                                   ? separator
                                                    : "")));
       return;
     }
     if (!endsInSeparator(setting) && run_.files().describe(setting).type == EntryType::directory) {
       report_.warn(std::string(name) + " " + report_.quoted(setting) +
-                   " names a directory but does not end in a backslash, so a run reads " +
+                   " names a directory but does not end in " +
+                   (separator == "/" ? "a slash" : "a backslash") + ", so a run reads " +
                    report_.quoted(setting + firstFile) + ": write " +
-                   report_.quoted(setting + "\\"));
+                   report_.quoted(setting + separator));
     }
   }
 

@@ -12,13 +12,17 @@ namespace {
 
 // The next line, which holds `setting`; a file that ends before it cannot be read to its end.
 // Its line number is `number`, counted as the file's line ends are taken.
-Text readSetting(TextInput& file, std::int64_t number, std::string_view setting) {
+// `facts`, when given, learns the line.
+Text readSetting(TextInput& file, std::int64_t number, std::string_view setting,
+                 ConfigurationFacts* facts) {
   if (file.atEndOfText()) {
     throw RunError(ErrorKind::inputPastEndOfFile, Location::readConfiguration,
                    contentCause(kConfigurationName, lineName(number),
                                 ErrorCause{"the file ends where ", setting, " should be"}.text()));
   }
-  return file.readTextLine();
+  Text value = file.readTextLine();
+  if (facts != nullptr) facts->read.push_back({number, Text(setting), value});
+  return value;
 }
 
 }  // namespace
@@ -35,14 +39,14 @@ Configuration loadConfiguration(FileSystem& fs, ConfigurationFacts* facts) {
       &s.titleCode,    &s.numberCode,   &s.nameCode, &s.aliasCode, &s.pageCode,
   };
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    *lines[i] = readSetting(file, static_cast<std::int64_t>(i + 1), kSettingNames[i]);
+    *lines[i] = readSetting(file, static_cast<std::int64_t>(i + 1), kSettingNames[i], facts);
   }
   while (configuration.networks.size() < kMaxNetworks && !file.atEndOfText()) {
     const std::size_t k = configuration.networks.size() + 1;
     const Text number = decimalText(static_cast<std::int64_t>(k));
     NetworkEntry network;
-    network.key = readSetting(file, keyLineNumber(k), "Key " + number);
-    network.title = readSetting(file, titleLineNumber(k), "Title " + number);
+    network.key = readSetting(file, keyLineNumber(k), "Key " + number, facts);
+    network.title = readSetting(file, titleLineNumber(k), "Title " + number, facts);
     configuration.networks.push_back(std::move(network));
   }
   if (facts != nullptr) facts->dataAfterLastPair = !file.atEndOfText();

@@ -56,10 +56,19 @@ struct Configuration {
   std::vector<NetworkEntry> networks;  // network k is networks[k - 1]
 };
 
+// One line of the file as a run read it.
+struct SettingRead {
+  std::int64_t line = 0;  // from 1, as the file's line ends are taken
+  Text setting;           // "UserDir", "Key 1"
+  Text value;
+};
+
 // What the configuration check reports about the file beyond its values.
 struct ConfigurationFacts {
   LineEnds lineEnds = LineEnds::crLf;
   bool dataAfterLastPair = false;  // the 20th pair is followed by data that is never read
+  // Every line read, in order; when the file cannot be read to its end, those before it.
+  std::vector<SettingRead> read;
 };
 
 // Reads KELVAN.CFG from the current directory. A missing file is "File not found"; fewer than

@@ -15,6 +15,13 @@
 
 namespace kelvanir {
 
+// Whether this system's paths may begin with a drive letter and a colon ("C:").
+#ifdef _WIN32
+constexpr bool kPathsHaveDrives = true;
+#else
+constexpr bool kPathsHaveDrives = false;
+#endif
+
 // The four ways of opening; record and byte files are opened alike.
 enum class OpenWay {
   // Reading only; a missing file fails, and so does anything but a regular file (a directory,

@@ -5,6 +5,12 @@
 
 namespace kelvanir {
 
+Text conferenceNumberText(std::int64_t conferenceNumber) {
+  const Text digits = decimalText(conferenceNumber);
+  if (digits.size() >= kNumberColumnWidth) return digits;
+  return Text(kNumberColumnWidth - digits.size(), '0') + digits;
+}
+
 Text formatListEntry(std::string_view rawName, std::int64_t conferenceNumber,
                      std::int16_t aliasFlag) {
   // A CR would split the entry in two when the list is read back, a byte 26 would end the list
@@ -22,9 +28,7 @@ Text formatListEntry(std::string_view rawName, std::int64_t conferenceNumber,
     line = name.substr(0, kNameColumnWidth - 1);
     line += ' ';
   }
-  const Text digits = decimalText(conferenceNumber);
-  if (digits.size() < kNumberColumnWidth) line.append(kNumberColumnWidth - digits.size(), '0');
-  line += digits;
+  line += conferenceNumberText(conferenceNumber);
   if (aliasFlag == 1) {
     line += kAliasMark;
   } else {

@@ -20,6 +20,9 @@ constexpr std::size_t kNumberColumnWidth = 4;  // the fewest digits of a number
 constexpr std::string_view kAliasMark = "<ALIAS>";
 constexpr std::size_t kAliasColumnWidth = kAliasMark.size();
 
+// A conference number as its list entry writes it: zero-padded to kNumberColumnWidth digits.
+Text conferenceNumberText(std::int64_t conferenceNumber);
+
 Text formatListEntry(std::string_view name, std::int64_t conferenceNumber, std::int16_t aliasFlag);
 
 // "1.DAT" for network 1; `extension` is ".DAT" or ".BAK". Networks count from 1, in the order

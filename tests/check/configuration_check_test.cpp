@@ -72,6 +72,11 @@ Checked checkBoard(const std::function<void(const fs::path&)>& mistake,
   // Lines end in CR LF on Windows; no line of the report holds a CR of its own.
   Bytes& report = checked.run.standardOutput;
   report.erase(std::remove(report.begin(), report.end(), '\r'), report.end());
+  // The board's absolute path, which differs from run to run, is written "<board>".
+  const std::string board = fs::canonical(dir.path()).string();
+  for (std::size_t at; (at = report.find(board)) != Bytes::npos;) {
+    report.replace(at, board.size(), "<board>");
+  }
   checked.unchanged = snapshot(dir.path()) == before;
   return checked;
 }
@@ -161,8 +166,8 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
        [](const fs::path& dir) { setLine(dir, 19, std::string(82, 'T')); },
        2,
        {"  line 19  Title 2       \"" + std::string(82, 'T') + "\" (82 characters)",
-        "  Title 2 is too long to centre on 80 columns: a run ends when it writes the network's "
-        "first page; shorten it to 81 characters or fewer",
+        "  KELVAN.CFG line 19: Title 2 has 82 characters, at most 81 can be centred: a run ends "
+        "when it writes the network's first page; shorten it",
         "A run ends with the report: Illegal function call in module KLV      at address "
         "1C4A:0528"}},
       {"a ScreenDir that does not exist",
@@ -185,6 +190,13 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
        2,
        {"A run ends with the report: Path/File access error in module KLV      at address "
         "1C4A:0110"}},
+      {"a directory setting with a drive letter",
+       [](const fs::path& dir) { setLine(dir, 3, "C:\\BBS\\"); },
+       2,
+       {"  UserDir \"C:\\BBS\\\" begins with a drive letter, which paths on this system do not "
+        "have: a run takes \"C:\" as a directory's name; write the directory as this system "
+        "names it",
+        "A run ends with the report: Path not found in module KLV      at address 1C4A:0220"}},
       {"a list file that is a link to USERS.DAT",
        [](const fs::path& dir) { fs::create_symlink("BBS/USERS.DAT", dir / "1.DAT"); },
        2,
@@ -208,8 +220,58 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
          writeFile(dir / "KELVAN.CFG", readFile(dir / "KELVAN.CFG") + "\r\n");
        },
        2,
-       {"A run ends with the report: Input past end of file in module KLV      at address "
+       {"  line 21  Title 3       \"StarNet Chat Areas\" (18 characters)",
+        "  line 22  Key 4         \"\"",
+        "  cannot be read to its end: KELVAN.CFG line 23: the file ends where Title 4 should be",
+        "A run ends with the report: Input past end of file in module KLV      at address "
         "1C4A:0118"}},
+      // Line 16 ends in LF alone: the run reads it and line 17 as Key 1, and the file ends
+      // where Title 3 should be.
+      {"KELVAN.CFG with mixed line ends",
+       [](const fs::path& dir) {
+         Bytes text = readFile(dir / "KELVAN.CFG");
+         text.replace(text.find("Local\r\n"), 7, "Local\n");
+         writeFile(dir / "KELVAN.CFG", text);
+       },
+       2,
+       {"  found KELVAN.CFG (235 bytes), line ends mixed: CR LF, and LF alone within line 16 as "
+        "a run counts lines",
+        "  line 16  Key 1         \"Local<0A>Local Conferences\"",
+        "  line 17  Title 1       \"EchoNet\" (7 characters)",
+        "  cannot be read to its end: KELVAN.CFG line 21: the file ends where Title 3 should be",
+        "  KELVAN.CFG line 16 (Key 1) holds a line that ends in LF alone, while the file's other "
+        "lines end in CR LF: a run ends a line only at CR LF there, so it reads "
+        "\"Local<0A>Local Conferences\" as one line; give every line CR LF",
+        "A run ends with the report: Input past end of file in module KLV      at address "
+        "1C4A:0118"}},
+      // Two logons appended with LF alone: a run reads them as one line and takes the first.
+      {"CALLERS.LOG with LF-only lines after CR LF lines",
+       [](const fs::path& dir) {
+         writeFile(dir / "BBS/CALLERS.LOG",
+                   readFile(dir / "BBS/CALLERS.LOG") +
+                       "JOHN SMITH logged on at 11:00\nSYSOP logged on at 11:30\n");
+       },
+       1,
+       {"    CALLERS.LOG: found BBS/CALLERS.LOG (169 bytes), line ends mixed: CR LF, and LF alone "
+        "within line 4 as a run counts lines",
+        "  CALLERS.LOG line 4 (as a run counts lines) holds a line that ends in LF alone, while "
+        "the log's other lines end in CR LF: a run ends a line only at CR LF there, and reads "
+        "\"JOHN SMITH logged on at 11:00<0A>SYSOP logged on at 11:30<0A>\" as one line; it takes "
+        "\"JOHN SMITH\" for the caller, while the log's last line names \"SYSOP\"; give every "
+        "line CR LF"}},
+      // Created empty, FAREA.DAT counts no file area: USERS.SUP's records are 2 bytes too long.
+      {"USERS.SUP longer than the records MCONF.DAT and FAREA.DAT give",
+       [](const fs::path& dir) { fs::remove(dir / "BBS/DATA/FAREA.DAT"); },
+       1,
+       {"  USERS.SUP has 496 bytes, not a whole number of its records of 120 bytes (10 for each "
+        "of the 12 conferences of MCONF.DAT, 2 for each of the 0 file areas of FAREA.DAT): a "
+        "run reads each user's access flags where such records would be, so a caller may get "
+        "another user's flags or none"}},
+      {"a directory setting with slashes and without its last one",
+       [](const fs::path& dir) { setLine(dir, 3, "./BBS"); },
+       1,
+       {"  UserDir \"./BBS\" names a directory but does not end in a slash, so a run reads "
+        "\"./BBSUSERS.DAT\": write \"./BBS/\""}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
