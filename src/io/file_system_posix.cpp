@@ -505,12 +505,13 @@ class PosixFileSystem final : public FileSystem {
         return failing(Failure(ErrorKind::pathFileAccessError, kLinkToNothing),
                        "it leads to " + linkTargetOf(path));
       }
+      // The path itself is missing (ENOENT, not ENOTDIR), so a directory part that exists is
+      // a directory.
       const std::string parent = parentOf(path);
       struct stat directory;
       if (::stat(parent.empty() ? "." : parent.c_str(), &directory) != 0) {
         return failing(openFailure(errno, way, path));
       }
-      if (!S_ISDIR(directory.st_mode)) return failing(openFailure(ENOTDIR, way, path));
       if (const int denied = accessError(parent, W_OK | X_OK)) {
         return failing(openFailure(denied, way, path));
       }

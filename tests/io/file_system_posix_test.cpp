@@ -185,5 +185,33 @@ TEST(PosixFileSystemTest, OpenFailuresGiveTheirCause) {
   }
 }
 
+// The check predicts an output's open without making it: the prediction for each way a path
+// can be wrong is the failure that the open itself then gives.
+TEST(PosixFileSystemTest, ThePredictionOfAnOutputsOpenIsItsFailure) {
+  TempDir dir;
+  writeFile("FILE", "f");
+  writeFile("LISTS/1.DAT", "one");
+  std::filesystem::create_directory("MSGALL.BBS");
+  ASSERT_EQ(::symlink("GONE", "LINK.DAT"), 0);
+  const struct {
+    const char* dosPath;
+    ErrorKind expected;
+  } rows[] = {
+      {"LISTS\\2.DAT", ErrorKind::none},               // a new file
+      {"lists\\1.dat", ErrorKind::none},               // an existing one
+      {"FILE\\1.DAT", ErrorKind::pathNotFound},        // the directory part is a file
+      {"NODIR\\1.DAT", ErrorKind::pathNotFound},       // no directory part
+      {"MSGALL.BBS", ErrorKind::pathFileAccessError},  // a directory
+      {"LINK.DAT", ErrorKind::pathFileAccessError},    // a link to nothing
+  };
+  auto fs = makeSystemFileSystem();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.dosPath);
+    EXPECT_EQ(fs->predictOpen(row.dosPath, OpenWay::textOutput).failure.kind, row.expected);
+    EXPECT_EQ(fs->open(row.dosPath, OpenWay::textOutput).failure.kind, row.expected);
+  }
+  EXPECT_FALSE(fileExists("GONE"));
+}
+
 }  // namespace
 }  // namespace kelvanir
