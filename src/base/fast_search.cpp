@@ -1,12 +1,7 @@
-// The first-and-last-byte search, sixteen places at a time where SSE2 is there.
+// The searches, sift by sift; a text too short for a sift is searched a place at a time.
 #include "base/fast_search.h"
 
 #include <bit>
-#include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace kelvanir {
 
@@ -15,44 +10,47 @@ namespace kelvanir {
 std::size_t searchBytes(std::string_view text, std::string_view pattern) {
   const std::size_t m = pattern.size();
   if (m < 2 || m > text.size()) return text.find(pattern);
-  const char* bytes = text.data();
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const std::size_t last = text.size() - m;  // the last place where the pattern can begin
-  const auto matchesAt = [&](std::size_t at) {
-    return std::memcmp(bytes + at + 1, pattern.data() + 1, m - 2) == 0;
-  };
+  const PatternSift sift(pattern);
   std::size_t from = 0;
-#if defined(__SSE2__)
-  if (last >= 15) {
-    const __m128i first = _mm_set1_epi8(pattern.front());
-    const __m128i final = _mm_set1_epi8(pattern.back());
+  if (last >= kSiftWidth - 1) {
     // Places `from` to `from` + 15; the last group is moved back to end at `last`, its places
     // already tried masked out.
-    for (unsigned tried = 0;; from += 16) {
-      if (from > last - 15) {
-        tried = static_cast<unsigned>(from - (last - 15));
-        from = last - 15;
+    const std::size_t lastGroup = last - (kSiftWidth - 1);
+    for (unsigned tried = 0;; from += kSiftWidth) {
+      if (from > lastGroup) {
+        tried = static_cast<unsigned>(from - lastGroup);
+        from = lastGroup;
       }
-      const auto* at = reinterpret_cast<const __m128i*>(bytes + from);
-      const auto* atFinal = reinterpret_cast<const __m128i*>(bytes + from + m - 1);
-      auto candidates = static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(at), first),
-                                          _mm_cmpeq_epi8(_mm_loadu_si128(atFinal), final))));
-      candidates &= ~((1u << tried) - 1);
+      unsigned candidates = sift.candidates(bytes + from) & ~((1u << tried) - 1);
       for (; candidates != 0; candidates &= candidates - 1) {
         const std::size_t place = from + static_cast<std::size_t>(std::countr_zero(candidates));
-        if (matchesAt(place)) return place;
+        if (sift.standsAt(bytes + place)) return place;
       }
-      if (from == last - 15) return std::string_view::npos;
+      if (from == lastGroup) return std::string_view::npos;
     }
   }
-#endif
   for (; from <= last; ++from) {
-    if (bytes[from] == pattern.front() && bytes[from + m - 1] == pattern.back() &&
-        matchesAt(from)) {
+    if (bytes[from] == static_cast<std::uint8_t>(pattern.front()) &&
+        bytes[from + m - 1] == static_cast<std::uint8_t>(pattern.back()) &&
+        sift.standsAt(bytes + from)) {
       return from;
     }
   }
   return std::string_view::npos;
+}
+
+// A line of a caller log is tens of bytes with no control byte but its line end.
+std::size_t findControlByte(std::span<const std::uint8_t> bytes, std::size_t from) {
+  const std::uint8_t* data = bytes.data();
+  const std::size_t end = bytes.size();
+  for (; end - from >= kSiftWidth; from += kSiftWidth) {
+    const unsigned controls = siftControls(data + from);
+    if (controls != 0) return from + static_cast<std::size_t>(std::countr_zero(controls));
+  }
+  while (from < end && data[from] >= 32) ++from;
+  return from;
 }
 
 }  // namespace kelvanir

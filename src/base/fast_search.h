@@ -1,14 +1,93 @@
-// The fast search for a byte string: the pattern's first and last bytes are compared at many
-// places at once, and only where both agree are the bytes between compared.
+// The fast searches of byte strings: bytes are sifted sixteen places at a time, with SSE2 where
+// the processor has it (unless the build asks for the portable code, KELVANIR_PORTABLE), and
+// only the places a sift marks are looked at. The two sifts, for control bytes and for the
+// places where a pattern may stand, are the only code that differs between the two forms.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
 #include <string_view>
 
+#if defined(__SSE2__) && !defined(KELVANIR_PORTABLE)
+#define KELVANIR_SSE2 1
+#include <emmintrin.h>
+#endif
+
 namespace kelvanir {
+
+// A sift looks at this many places at once; bit i of its result stands for place i.
+constexpr std::size_t kSiftWidth = 16;
+
+// Bit i set where bytes[i] is below 32; reads 16 bytes.
+inline unsigned siftControls(const std::uint8_t* bytes) {
+#if defined(KELVANIR_SSE2)
+  const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  // A byte is at most 31 exactly when the smaller of it and 31 is itself.
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(group, _mm_set1_epi8(31)), group)));
+#else
+  unsigned controls = 0;
+  for (unsigned i = 0; i < kSiftWidth; ++i) controls |= (bytes[i] < 32 ? 1u : 0u) << i;
+  return controls;
+#endif
+}
+
+// The places where a pattern of two bytes or more may stand: its first byte there and its last
+// byte where it would end. Only there are the bytes between compared.
+class PatternSift {
+ public:
+  explicit PatternSift(std::string_view pattern)
+      : pattern_(reinterpret_cast<const std::uint8_t*>(pattern.data())),
+        size_(pattern.size())
+#if defined(KELVANIR_SSE2)
+        ,
+        first_(_mm_set1_epi8(static_cast<char>(pattern_[0]))),
+        last_(_mm_set1_epi8(static_cast<char>(pattern_[size_ - 1])))
+#endif
+  {
+  }
+
+  std::size_t size() const { return size_; }
+
+  // Bit i set where bytes[i] is the pattern's first byte and bytes[i + size - 1] its last; reads
+  // 15 + size bytes.
+  unsigned candidates(const std::uint8_t* bytes) const {
+#if defined(KELVANIR_SSE2)
+    const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i atLast = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + size_ - 1));
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(atFirst, first_), _mm_cmpeq_epi8(atLast, last_))));
+#else
+    unsigned found = 0;
+    for (unsigned i = 0; i < kSiftWidth; ++i) {
+      if (bytes[i] == pattern_[0] && bytes[i + size_ - 1] == pattern_[size_ - 1]) found |= 1u << i;
+    }
+    return found;
+#endif
+  }
+
+  // Whether the pattern stands at `bytes`, a candidate place.
+  bool standsAt(const std::uint8_t* bytes) const {
+    return std::memcmp(bytes + 1, pattern_ + 1, size_ - 2) == 0;
+  }
+
+ private:
+  const std::uint8_t* pattern_;
+  std::size_t size_;
+#if defined(KELVANIR_SSE2)
+  __m128i first_;
+  __m128i last_;
+#endif
+};
 
 // The offset, from 0, of the first occurrence of `pattern` in `text`, or npos when there is
 // none; an empty pattern is found at 0.
 std::size_t searchBytes(std::string_view text, std::string_view pattern);
+
+// The offset of the first byte below 32 in `bytes` at or after `from`, or bytes.size() when
+// there is none; `from` is at most bytes.size().
+std::size_t findControlByte(std::span<const std::uint8_t> bytes, std::size_t from);
 
 }  // namespace kelvanir

@@ -7,10 +7,7 @@
 #include <cstring>
 #include <span>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "base/fast_search.h"
 #include "base/numbers.h"
 #include "base/run_error.h"
 #include "io/files.h"
@@ -29,44 +26,17 @@ constexpr std::array<bool, 256> kSpecialBytes = [] {
   return special;
 }();
 
-// The first special byte at or after `from`, or `end`. Every special byte is below 32, so the
-// bytes are sifted for those below 32, sixteen (or eight) at a time, and only those are looked
-// at; the caller log of a busy board is megabytes of lines with no such byte but the line end.
+// The first special byte at or after `from`, or `end`. Every special byte is below 32, and the
+// caller log of a busy board is megabytes of lines with no such byte but the line end.
 std::size_t nextSpecial(const std::uint8_t* data, std::size_t from, std::size_t end) {
-#if defined(__SSE2__)
-  const __m128i highestControl = _mm_set1_epi8(31);
-  while (end - from >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
-    // A byte is at most 31 exactly when the smaller of it and 31 is itself.
-    auto controls = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes)));
-    for (; controls != 0; controls &= controls - 1) {
-      const std::size_t at = from + static_cast<std::size_t>(std::countr_zero(controls));
-      if (kSpecialBytes[data[at]]) return at;
-    }
-    from += 16;
-  }
-#else
-  constexpr std::uint64_t kThirtyTwos = 0x2020202020202020ull;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-  while (end - from >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, data + from, sizeof word);
-    // Nonzero exactly when some byte of the word is below 32.
-    if (((word - kThirtyTwos) & ~word & kHighs) != 0) {
-      for (std::size_t at = from; at < from + 8; ++at) {
-        if (kSpecialBytes[data[at]]) return at;
-      }
-    }
-    from += 8;
-  }
-#endif
-  while (from < end && !kSpecialBytes[data[from]]) ++from;
+  const std::span<const std::uint8_t> block(data, end);
+  from = findControlByte(block, from);
+  while (from < end && !kSpecialBytes[data[from]]) from = findControlByte(block, from + 1);
   return from;
 }
 
 // Whether a text searched for can be searched for in the read block as it stands: two bytes or
-// more (the first and the last are compared first), and no special byte, which the data of a
+// more (the sift compares the first and the last), and no special byte, which the data of a
 // line read in place never holds.
 bool searchableInPlace(std::string_view pattern) {
   return pattern.size() >= 2 && std::none_of(pattern.begin(), pattern.end(), [](char c) {
@@ -151,37 +121,80 @@ bool TextInput::atEndOfText() {
   return !peekData(byte);
 }
 
-Text TextInput::readTextLine() {
-  Text line;
-  readTextLine(line);
-  return line;
-}
+Text TextInput::readTextLine() { return Text(readTextLineView()); }
 
+// The text-line rule. The line is line_ followed by the bytes of the read block from `start` to
+// the read position; bytes move into line_ only where a NUL drops out of the line or the block
+// ends within it, so a line that lies in the block is returned in place.
 std::string_view TextInput::readTextLineView() {
-  // A line that ends within the block, at a line end or at byte 26, with no NUL in it.
-  if (position_ < end_) {
+  std::uint8_t byte;
+  if (!peekData(byte)) {
+    throw RunError(ErrorKind::inputPastEndOfFile, readAt_,
+                   contentCause(path_, lineName(linesRead_ + 1), "the file ends before this line"));
+  }
+  ++linesRead_;
+  line_.clear();
+  std::size_t start = position_;
+  bool afterLineLf = false;  // the previous byte of the file is an LF appended to this line
+  const auto take = [&](std::size_t count) {
+    if (static_cast<std::int64_t>(line_.size() + (position_ - start) + count) > kMaxTextLength) {
+      throw RunError(
+          ErrorKind::outOfStringSpace, readAt_,
+          contentCause(path_, lineName(linesRead_), "the line is longer than 32,767 bytes"));
+    }
+    position_ += count;
+  };
+  const auto keep = [&] {
+    line_.append(reinterpret_cast<const char*>(&buffer_[start]), position_ - start);
+    start = position_;
+  };
+  const auto line = [&]() -> std::string_view {
+    if (line_.empty()) return {reinterpret_cast<const char*>(&buffer_[start]), position_ - start};
+    keep();
+    return line_;
+  };
+  for (;;) {
     const std::size_t runEnd = nextSpecial(buffer_.get(), position_, end_);
-    if (runEnd < end_ && runEnd - position_ <= static_cast<std::size_t>(kMaxTextLength)) {
-      const std::string_view line(reinterpret_cast<const char*>(&buffer_[position_]),
-                                  runEnd - position_);
-      const std::uint8_t byte = buffer_[runEnd];
-      if (byte == kEndOfData && runEnd != position_) {
-        position_ = runEnd;
-        ended_ = true;
-        ++linesRead_;
-        return line;
+    if (runEnd != position_) {
+      take(runEnd - position_);
+      afterLineLf = false;
+    }
+    if (position_ == end_) {  // the next block, if any, goes on with the line
+      keep();
+      const bool more = peekData(byte);
+      start = position_;
+      if (!more) return line();
+      continue;
+    }
+    byte = buffer_[position_];
+    if (byte == kEndOfData) {
+      ended_ = true;
+      return line();
+    }
+    if (byte == kNul) {
+      keep();
+      start = ++position_;
+      afterLineLf = false;
+    } else if (byte == kLf) {
+      if (*lineEnds_ == LineEnds::lf) {
+        const std::string_view ended = line();
+        ++position_;
+        return ended;
       }
-      const bool lfEnds = *lineEnds_ == LineEnds::lf;
-      if (byte == (lfEnds ? kLf : kCr) && (lfEnds || runEnd + 1 < end_)) {
-        position_ = runEnd + 1;
-        if (!lfEnds && buffer_[position_] == kLf) ++position_;
-        ++linesRead_;
-        return line;
-      }
+      take(1);
+      afterLineLf = true;
+    } else if (afterLineLf) {  // a CR right after this line's LF
+      take(1);
+      afterLineLf = false;
+    } else {  // the CR that ends the line takes a following LF with it
+      // Looking for the LF may read the next block over this one.
+      if (position_ + 1 == end_) keep();
+      const std::string_view ended = line();
+      ++position_;
+      if (peekData(byte) && byte == kLf) ++position_;
+      return ended;
     }
   }
-  readTextLine(line_);
-  return line_;
 }
 
 void TextInput::findLinesWith(std::string_view pattern, const FoundLine& found) {
@@ -194,39 +207,33 @@ void TextInput::findLinesWith(std::string_view pattern, const FoundLine& found) 
     }
     // A line with more in it than its line end, or one that the read block cuts.
     linesRead_ = number;
-    readTextLine(line_);
+    const std::string_view line = readTextLineView();
     ++number;
-    const std::int64_t p = findText(line_, pattern);
-    if (p > 0) found(line_, static_cast<std::size_t>(p - 1), number);
+    const std::int64_t p = findText(line, pattern);
+    if (p > 0) found(line, static_cast<std::size_t>(p - 1), number);
   }
 }
 
-// Sixteen bytes at a time are sifted for bytes below 32 (every special byte is one) and for
-// the places where the pattern's first and last bytes stand, and only those are looked at: on
-// a busy board's log, about two line-end bytes and a few such places per line.
+// The caller log's fast path: the block is sifted once for control bytes and for the places
+// where the pattern may stand, and only those are looked at, about two line-end bytes and a
+// few places a line. It takes the lines whose only special bytes are their line end (CR LF, or
+// LF in a file with LF line ends), which the text-line rule gives as they stand, and leaves
+// every other line to the rule.
 void TextInput::findInPlainLines(std::string_view pattern, const FoundLine& found,
                                  std::int64_t& number) {
-#if defined(__SSE2__)
   const std::uint8_t* data = buffer_.get();
-  const std::size_t m = pattern.size();
-  const auto* p = reinterpret_cast<const std::uint8_t*>(pattern.data());
+  const PatternSift sift(pattern);
   const bool lfEnds = *lineEnds_ == LineEnds::lf;
   const std::uint8_t lineEnd = lfEnds ? kLf : kCr;
   const std::size_t lineEndLength = lfEnds ? 1 : 2;
-  const __m128i highestControl = _mm_set1_epi8(31);
-  const __m128i first = _mm_set1_epi8(static_cast<char>(p[0]));
-  const __m128i final = _mm_set1_epi8(static_cast<char>(p[m - 1]));
   std::size_t lineStart = position_;
   std::size_t match = std::string_view::npos;  // in the line from lineStart
   // A group is taken while the block holds the pattern's length past its last place, which
   // also covers the LF after a CR at its last place.
-  for (std::size_t from = position_; end_ - from >= 15 + m; from += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
-    const auto* atFinal = reinterpret_cast<const __m128i*>(data + from + m - 1);
-    const auto controls = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes)));
-    const auto candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
-        _mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(_mm_loadu_si128(atFinal), final))));
+  for (std::size_t from = position_; end_ - from >= kSiftWidth - 1 + sift.size();
+       from += kSiftWidth) {
+    const unsigned controls = siftControls(data + from);
+    const unsigned candidates = sift.candidates(data + from);
     for (unsigned events = controls | candidates; events != 0; events &= events - 1) {
       const auto bit = static_cast<unsigned>(std::countr_zero(events));
       const std::size_t at = from + bit;
@@ -234,7 +241,7 @@ void TextInput::findInPlainLines(std::string_view pattern, const FoundLine& foun
       if (((controls >> bit) & 1) != 0 && kSpecialBytes[data[at]]) {
         if (data[at] != lineEnd || (!lfEnds && data[at + 1] != kLf) ||
             at - lineStart > static_cast<std::size_t>(kMaxTextLength)) {
-          position_ = lineStart;  // the rules decide this line
+          position_ = lineStart;  // the rule decides this line
           return;
         }
         ++number;
@@ -245,60 +252,12 @@ void TextInput::findInPlainLines(std::string_view pattern, const FoundLine& foun
         lineStart = at + lineEndLength;
         match = std::string_view::npos;
       } else if (((candidates >> bit) & 1) != 0 && match == std::string_view::npos &&
-                 std::memcmp(data + at + 1, p + 1, m - 2) == 0) {
+                 sift.standsAt(data + at)) {
         match = at;
       }
     }
   }
   position_ = lineStart;
-#else
-  (void)pattern;
-  (void)found;
-  (void)number;
-#endif
-}
-
-void TextInput::readTextLine(Text& line) {
-  std::uint8_t byte;
-  if (!peekData(byte)) {
-    throw RunError(ErrorKind::inputPastEndOfFile, readAt_,
-                   contentCause(path_, lineName(linesRead_ + 1), "the file ends before this line"));
-  }
-  ++linesRead_;
-  line.clear();
-  bool afterLineLf = false;  // the previous byte of the file is an LF appended to this line
-  const auto append = [&](const std::uint8_t* bytes, std::size_t count) {
-    if (static_cast<std::int64_t>(line.size() + count) > kMaxTextLength) {
-      throw RunError(
-          ErrorKind::outOfStringSpace, readAt_,
-          contentCause(path_, lineName(linesRead_), "the line is longer than 32,767 bytes"));
-    }
-    line.append(reinterpret_cast<const char*>(bytes), count);
-  };
-  for (;;) {
-    const std::size_t runEnd = nextSpecial(buffer_.get(), position_, end_);
-    if (runEnd != position_) {
-      append(&buffer_[position_], runEnd - position_);
-      position_ = runEnd;
-      afterLineLf = false;
-    }
-    if (!peekData(byte)) return;
-    if (!kSpecialBytes[byte]) continue;  // a new block begins with ordinary bytes
-    ++position_;
-    if (byte == kNul) {
-      afterLineLf = false;
-    } else if (byte == kLf) {
-      if (*lineEnds_ == LineEnds::lf) return;
-      append(&byte, 1);
-      afterLineLf = true;
-    } else if (afterLineLf) {  // a CR right after this line's LF
-      append(&byte, 1);
-      afterLineLf = false;
-    } else {  // the CR that ends the line takes a following LF with it
-      if (peekData(byte) && byte == kLf) ++position_;
-      return;
-    }
-  }
 }
 
 void TextInput::close() { closeAfterReading(file_); }

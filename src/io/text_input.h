@@ -65,7 +65,6 @@ class TextInput {
   void close();
 
  private:
-  void readTextLine(Text& line);
   bool fill();
   // The next byte of data, consumed by nobody; false at the end of the data.
   bool peekData(std::uint8_t& byte) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kelvanir {
 namespace {
@@ -40,6 +42,29 @@ TEST(FastSearchTest, FindsTheFirstOccurrenceAtEveryPlace) {
             text.replace(length - pattern.size(), pattern.size(), pattern);
             EXPECT_EQ(searchBytes(text, pattern), plainSearch(text, pattern));
           }
+        }
+      }
+    }
+  }
+}
+
+// The control bytes are sought many bytes at a time; a control byte at every place of blocks
+// up to 40 bytes, among bytes that lie next to the limit or have the high bit set, must be the
+// one found, and one before the start must be passed over.
+TEST(FastSearchTest, FindsTheFirstControlByteAtEveryPlace) {
+  for (const std::uint8_t control : {0, 10, 13, 26, 31}) {
+    for (const std::uint8_t filler : {32, 33, 127, 128, 159, 160, 255}) {
+      for (std::size_t length = 0; length <= 40; ++length) {
+        const std::vector<std::uint8_t> plain(length, filler);
+        SCOPED_TRACE(testing::Message() << "control " << int{control} << ", filler " << int{filler}
+                                        << ", length " << length);
+        EXPECT_EQ(findControlByte(plain, 0), length);
+        for (std::size_t place = 0; place < length; ++place) {
+          std::vector<std::uint8_t> block = plain;
+          block[place] = control;
+          EXPECT_EQ(findControlByte(block, 0), place);
+          EXPECT_EQ(findControlByte(block, place), place);
+          EXPECT_EQ(findControlByte(block, place + 1), length);
         }
       }
     }
