@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "base/memory_reserve.h"
 #include "check/configuration_check.h"
 #include "console/terminal.h"
 #include "driver/fatal_error.h"
@@ -63,6 +64,12 @@ int runOrCheck(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   kelvanir::prepareProcess();
+  // Without the reserve, memory running out later might not even leave room to report it: the
+  // run ends here, before it has touched a file.
+  if (!kelvanir::takeMemoryReserve()) {
+    kelvanir::writeReportWithoutConsole(kelvanir::memoryError());
+    return 0;
+  }
   // Memory may run out even before the run starts (the arguments): that is reported too.
   try {
     return runOrCheck(argc, argv);

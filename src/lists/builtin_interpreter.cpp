@@ -5,6 +5,7 @@
 #include <array>
 #include <new>
 
+#include "base/memory_reserve.h"
 #include "io/files.h"
 #include "io/text_input.h"
 #include "io/text_output.h"
@@ -92,6 +93,9 @@ void BuiltinInterpreter::sortFile(std::string_view input, std::string_view outpu
     sortFailed(error.kind());
   } catch (const std::bad_alloc&) {
     sortFailed(ErrorKind::outOfMemory);
+    // The run goes on only with the reserve held again, so that memory running out later can
+    // still be reported; else it ends here with the report.
+    if (!takeMemoryReserve()) throw;
   }
 }
 

@@ -1,9 +1,15 @@
 // Memory running out at any moment of a run: a build of the program whose N-th allocation
-// fails (or every allocation from the N-th on) is run for every N of a small run. Each run
-// ends with status 0 and either completes or writes exactly the memory report, never aborts;
-// the host files keep their bytes and no list is left behind as its backup.
+// fails (or every allocation from the N-th on) is run for every N of a small run, and the
+// program itself under every limit of its address space (ulimit -v) from the smallest at which
+// it reaches main. Each run ends with status 0 and either completes or writes exactly the
+// memory report, never aborts; the host files keep their bytes and no list is left behind as
+// its backup.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +17,7 @@
 #include "support/records.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/wait_child_posix.h"
 
 namespace kelvanir::testing {
 namespace {
@@ -100,15 +107,54 @@ SweepRun runFailing(const fs::path& dir, const std::string& setting, long n) {
   return sweep;
 }
 
-// One run in a fresh board; checks what holds for every N and returns whether the run
-// completed (no report).
-bool checkRun(const std::string& setting, long n, bool listsChecked) {
-  SCOPED_TRACE(setting + "=" + std::to_string(n));
+// The program under a limit of `kib` KiB of address space, in `dir`.
+ProgramRun runUnderLimit(const fs::path& dir, rlim_t kib) {
+  const fs::path outPath = dir.string() + ".stdout";
+  const fs::path errPath = dir.string() + ".stderr";
+  const std::string program = programPath().string();
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("cannot fork");
+  if (child == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::dup2(in, STDIN_FILENO);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    const rlimit limit{kib * 1024, kib * 1024};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+    char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    char* const envp[] = {nullptr};
+    ::execve(argv[0], argv, envp);
+    ::_exit(127);
+  }
+  return collectRun(waitForChild(child), outPath, errPath);
+}
+
+// The status of a program that the loader could not start, short of memory, before main.
+constexpr int kNotStarted = 127;
+
+enum class Outcome { notStarted, reported, completed };
+
+// One run in a fresh board; checks what holds for every run and tells how it ended.
+// `mayNotStart`: a run that never reached main (too little memory for the loader) is allowed,
+// and must have touched nothing.
+Outcome checkRun(const std::string& label, const std::function<ProgramRun(const fs::path&)>& runIn,
+                 bool mayNotStart) {
+  SCOPED_TRACE(label);
   TempDir dir;
   const auto board = boardFiles();
   for (const auto& [name, bytes] : board) writeFile(dir.path() / name, bytes);
-  const SweepRun sweep = runFailing(dir.path(), setting, n);
-  EXPECT_EQ(sweep.run.exitStatus, 0);
+  struct {
+    ProgramRun run;
+  } sweep{runIn(dir.path())};
+  if (mayNotStart && sweep.run.exitStatus == kNotStarted && sweep.run.standardOutput.empty()) {
+    EXPECT_EQ(readFile(dir.path() / "MSGALL.BBS"), "an earlier screen\r\n");
+    EXPECT_FALSE(fileExists(dir.path() / "1.DAT"));
+    return Outcome::notStarted;
+  }
+  EXPECT_EQ(sweep.run.exitStatus, 0) << sweep.run.standardError;
   const bool completed = sweep.run.standardOutput.empty();
   if (!completed) {
     EXPECT_EQ(sweep.run.standardOutput, kMemoryReport);
@@ -127,7 +173,6 @@ bool checkRun(const std::string& setting, long n, bool listsChecked) {
       EXPECT_EQ(readFile(dir.path() / name), bytes) << name;
     }
   }
-  if (!listsChecked) return completed;
   EXPECT_FALSE(fileExists(dir.path() / "1.BAK"));
   EXPECT_FALSE(fileExists(dir.path() / "2.BAK"));
   const std::string echo = fileExists(dir.path() / "1.DAT") ? readFile(dir.path() / "1.DAT") : "";
@@ -146,7 +191,14 @@ bool checkRun(const std::string& setting, long n, bool listsChecked) {
                 isPrefixOf(screen, screenOf(false)))
         << screen;
   }
-  return completed;
+  return completed ? Outcome::completed : Outcome::reported;
+}
+
+// A run of the build with failing allocations.
+Outcome checkFailing(const std::string& setting, long n) {
+  return checkRun(
+      setting + "=" + std::to_string(n),
+      [&](const fs::path& dir) { return runFailing(dir, setting, n).run; }, false);
 }
 
 TEST(MemorySweepTest, EveryAllocationOfARunMayFail) {
@@ -162,14 +214,45 @@ TEST(MemorySweepTest, EveryAllocationOfARunMayFail) {
     total = clean.allocations;
   }
   for (long n = 1; n <= total; ++n) {
-    checkRun("KELVANIR_FAIL_ALLOCATION", n, true);
+    checkFailing("KELVANIR_FAIL_ALLOCATION", n);
     if (::testing::Test::HasFailure()) break;
   }
   // Memory gone for good: the report itself must need none.
   for (long n = 1; n <= total; ++n) {
-    checkRun("KELVANIR_FAIL_ALLOCATIONS_FROM", n, false);
+    checkFailing("KELVANIR_FAIL_ALLOCATIONS_FROM", n);
     if (::testing::Test::HasFailure()) break;
   }
+}
+
+// The real program under every limit of its address space, in steps of a page, from the
+// smallest at which it reaches main to well past the smallest at which it completes. The
+// sanitizer build reserves far more address space than any such limit and has no sweep.
+TEST(MemorySweepTest, EveryLimitOfTheAddressSpace) {
+  if (kFailingProgram == nullptr) GTEST_SKIP() << "a sanitizer build: no limit of address space";
+  const auto reachesMain = [](rlim_t kib) {
+    TempDir dir;
+    for (const auto& [name, bytes] : boardFiles()) writeFile(dir.path() / name, bytes);
+    return runUnderLimit(dir.path(), kib).exitStatus != kNotStarted;
+  };
+  // The loader's need only grows with the limit's lack: the smallest limit that starts it is
+  // found by halving, between one that cannot (1 MiB) and one that surely can (1 GiB).
+  rlim_t low = 1024;
+  rlim_t high = 1024 * 1024;
+  ASSERT_FALSE(reachesMain(low));
+  ASSERT_TRUE(reachesMain(high));
+  while (high - low > 4) {
+    const rlim_t middle = low + (high - low) / 2;
+    (reachesMain(middle) ? high : low) = middle;
+  }
+  int completed = 0;
+  for (rlim_t kib = low; kib <= high + 2048; kib += 4) {
+    const Outcome outcome = checkRun(
+        "ulimit -v " + std::to_string(kib),
+        [&](const fs::path& dir) { return runUnderLimit(dir, kib); }, true);
+    if (outcome == Outcome::completed) ++completed;
+    if (::testing::Test::HasFailure()) break;
+  }
+  EXPECT_GT(completed, 0) << "no limit up to " << high + 2048 << " KiB let the run complete";
 }
 
 }  // namespace

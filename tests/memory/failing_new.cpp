@@ -1,6 +1,7 @@
 // Linked into a build of the program for the memory sweep: the global allocation functions,
 // replaced so that the N-th allocation fails (KELVANIR_FAIL_ALLOCATION=N) or every allocation
-// from the N-th on fails (KELVANIR_FAIL_ALLOCATIONS_FROM=N). At its exit the program writes
+// from the N-th on fails (KELVANIR_FAIL_ALLOCATIONS_FROM=N), each failure going through the
+// new handler as the standard functions do. At its exit the program writes
 // "allocations: COUNT" to standard error, so that a test can sweep N over a whole run.
 #include <unistd.h>
 
@@ -46,13 +47,27 @@ struct CountAtExit {
 
 }  // namespace
 
+// As the standard allocation functions do: a failed allocation calls the new handler, which may
+// make memory free and have the allocation tried again, or throw; without one, it throws.
 void* operator new(std::size_t size) {
-  if (void* p = allocate(size)) return p;
-  throw std::bad_alloc();
+  for (;;) {
+    if (void* p = allocate(size)) return p;
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
 }
 void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return operator new(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return operator new(size, std::nothrow);
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
