@@ -339,9 +339,8 @@ class CheckReport {
   // must watch the log a run reads, not the one in the working directory.
   void pathUnitSection() {
     const Text& logDir = settings().logDir;
-    const EntryFacts here = run_.files().describe("");
-    const EntryFacts folder = run_.files().describe(logDir);
-    if (logDir.empty() || (folder.identity && folder.identity == here.identity)) return;
+    const std::string log = run_.files().describe(logDir + kCallerLogName).absoluteName;
+    if (log == run_.files().describe(kCallerLogName).absoluteName) return;
     report_.line();
     report_.line("The systemd path unit");
     report_.line(
@@ -349,7 +348,7 @@ class CheckReport {
         "changes must watch the log a run reads; the drop-in for it:");
     report_.line("[Path]");
     report_.line("PathChanged=");
-    report_.line("PathChanged=" + run_.files().describe(logDir + kCallerLogName).absoluteName);
+    report_.line("PathChanged=" + log);
   }
 
   void warnAboutSetting(const char* name, const Text& setting, const char* firstFile) {
@@ -571,6 +570,13 @@ class CheckReport {
       case InterpreterChoice::Kind::builtin:
         by = "the program's own RENAME, SORT and DEL (no COMSPEC, no \\COMMAND.COM)";
         break;
+    }
+    if (!observer().pageTotal) {
+      report_.line(
+          "  not reached: the run ends before it sorts the lists (see the last line); SortFlag "
+          "\"1\" asks for sorting by " +
+          by);
+      return;
     }
     report_.line("  SortFlag \"1\": a run sorts every list by " + by);
   }

@@ -62,7 +62,8 @@ ProgramRun runAs(const BoardDirs& setup, const BoardCase& row,
 void runBoardCases(const std::vector<BoardCase>& rows) {
   for (const BoardCase& row : rows) {
     SCOPED_TRACE(row.name);
-    if (row.asNobody && ::geteuid() != 0) GTEST_SKIP() << "needs root to drop to nobody";
+    // Only root can give the board to nobody; as another user these rows cannot be arranged.
+    if (row.asNobody && ::geteuid() != 0) continue;
     TempDir temp;
     const BoardDirs setup{temp.path() / "board", temp.path()};
     fs::create_directory(setup.board);
@@ -155,7 +156,10 @@ TEST(CheckAgainstRunTest, OutputsThatAreNotFiles) {
        false,
        false,
        Foresight::filesDecide,
-       {}},
+       {"  not reached: the run ends before it sorts the lists (see the last line); SortFlag "
+        "\"1\" asks for sorting by the program's own RENAME, SORT and DEL (no COMSPEC, no "
+        "\\COMMAND.COM)",
+        "  not reached: the run ends before it writes BBS/MSGALL.BBS (see the last line)"}},
       {"MSGALL.BBS a FIFO",
        [](const BoardDirs& s) { fifoAt(s.board / "BBS/MSGALL.BBS"); },
        false,

@@ -286,6 +286,23 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
   }
 }
 
+// The path unit watches the working directory's CALLERS.LOG unless told otherwise: only a
+// LogDir elsewhere needs the drop-in.
+TEST(ConfigurationCheckTest, PathUnitDropInOnlyForALogElsewhere) {
+  const Checked here = checkBoard([](const fs::path& dir) {
+    setLine(dir, 5, "");
+    fs::rename(dir / "BBS/CALLERS.LOG", dir / "CALLERS.LOG");
+  });
+  EXPECT_EQ(here.run.exitStatus, 0);
+  EXPECT_EQ(here.run.standardOutput.find("PathChanged="), std::string::npos)
+      << here.run.standardOutput;
+  const Checked elsewhere = checkBoard(nullptr);
+  EXPECT_NE(elsewhere.run.standardOutput.find(
+                "\n[Path]\nPathChanged=\nPathChanged=" + native("<board>/BBS/CALLERS.LOG") + "\n"),
+            std::string::npos)
+      << elsewhere.run.standardOutput;
+}
+
 TEST(ConfigurationCheckTest, LocalModeChecksForTheFirstUser) {
   const Checked checked = checkBoard(nullptr, {"--check", "/L"});
   EXPECT_EQ(checked.run.exitStatus, 0);
