@@ -70,7 +70,7 @@ pane_done() { screen_shows "$1" "*"; }
 # a check captured.
 probe_pane=
 wait_seconds=${WAIT_SECONDS:-60}
-all_waits_end=$((SECONDS + ${ALL_WAITS_SECONDS:-200}))
+all_waits_end=$((SECONDS + ${ALL_WAITS_SECONDS:-120}))
 wait_until() {
   local what=$1
   shift
