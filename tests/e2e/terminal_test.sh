@@ -107,14 +107,21 @@ state_of() { local _pid _comm state; read -r _pid _comm state _ 2>/dev/null <"/p
 is_stopped() { [ "$(state_of "$1")" = T ]; }
 cursor_at() { [ "$(tmux_ display-message -p -t "$1" '#{cursor_y},#{cursor_x}')" = "$2" ]; }
 
-# The system call a process is blocked in: the key prompt's read of standard input.
+# The process is blocked in the key prompt's read of standard input: the system call it is in,
+# or, where that may not be read (it needs the right to trace the process), the kernel function
+# it waits in, which is that of a read of a terminal.
 case $(uname -m) in
   aarch64) read_call=63 ;;
   *) read_call=0 ;;
 esac
 reads_key() {
-  local call fd
-  read -r call fd _ 2>/dev/null <"/proc/$1/syscall" && [ "$call" = "$read_call" ] && [ "$fd" = 0x0 ]
+  local call fd wchan
+  if read -r call fd _ 2>/dev/null <"/proc/$1/syscall"; then
+    [ "$call" = "$read_call" ] && [ "$fd" = 0x0 ]
+  else
+    wchan=$(cat "/proc/$1/wchan" 2>/dev/null)
+    [ "$wchan" = wait_woken ]
+  fi
 }
 
 # capture NAME FILE: the pane's 25 rows in the canonical form of screen_cells.awk.
