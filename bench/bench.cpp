@@ -3,8 +3,12 @@
 // reusable folder) and then:
 //   program/<board>       the built program as a child process, output to /dev/null, no COMSPEC
 //                         (so its own interpreter sorts); wall time and peak resident memory
-//   program_pty/<board>   the same under `script -qc`, standard output a pseudo-terminal, so
-//                         the panel is drawn; script_overhead is `script -qc true` alone
+//   panel/<board>/redirected  the program as above, its user and system time beside the wall
+//   panel/<board>/terminal    the same with a pseudo-terminal as its standard streams (the
+//                         driver drains the other side), so the panel is drawn
+//   panel/<board>/replay      a program that only writes the run's own terminal writes again,
+//                         one write(2) each, to a pseudo-terminal; the writes are recorded
+//                         once with strace
 //   baseline/<board>      a process that only reads the input bytes the run needs, once, and
 //                         writes as many bytes as the run's outputs
 //   floor/<board>         the same process doing also the file work the run must repeat: the
@@ -18,15 +22,20 @@
 // build of the program, to compare; the phases are always those of this build).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -59,9 +68,30 @@ struct Board {
 
 struct ChildRun {
   double seconds = 0;
+  double userSeconds = 0;  // the child's own processor time, from its rusage
+  double systemSeconds = 0;
   long maxRssKiB = 0;
   int status = -1;
+  std::uintmax_t terminalBytes = 0;  // what the child sent to its pseudo-terminal
 };
+
+double toSeconds(const timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
+void takeUsage(ChildRun& run, const struct rusage& usage) {
+  run.userSeconds = toSeconds(usage.ru_utime);
+  run.systemSeconds = toSeconds(usage.ru_stime);
+  run.maxRssKiB = usage.ru_maxrss;
+}
+
+char** childEnvironment() {
+  static char path[] = "PATH=/usr/bin:/bin";
+  static char lang[] = "LANG=C.UTF-8";
+  static char term[] = "TERM=xterm";
+  static char* env[] = {path, lang, term, nullptr};
+  return env;
+}
 
 // Runs `argv` in `directory` with standard input from /dev/null, standard output to `output`,
 // standard error to /dev/null, and only PATH (and a UTF-8 locale) in the environment, so no
@@ -71,10 +101,7 @@ ChildRun runChild(const fs::path& directory, const std::vector<std::string>& arg
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
-  char path[] = "PATH=/usr/bin:/bin";
-  char lang[] = "LANG=C.UTF-8";
-  char term[] = "TERM=xterm";
-  char* env[] = {path, lang, term, nullptr};
+  char** env = childEnvironment();
   const auto start = Clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -91,8 +118,88 @@ ChildRun runChild(const fs::path& directory, const std::vector<std::string>& arg
   struct rusage usage;
   ::wait4(pid, &run.status, 0, &usage);
   run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  run.maxRssKiB = usage.ru_maxrss;
+  takeUsage(run, usage);
   return run;
+}
+
+// Runs `argv` in `directory` with a new pseudo-terminal of 80 x 25 as its controlling terminal
+// and standard streams, and the environment of runChild. The driver reads everything the child
+// sends until the child has ended, as a terminal emulator would, and counts it.
+ChildRun runOnTerminal(const fs::path& directory, const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  char** env = childEnvironment();
+  int master = -1;
+  int slave = -1;
+  struct winsize size {};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  ChildRun run;
+  if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) return run;
+  const auto start = Clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(master);
+    ::setsid();
+    ::ioctl(slave, TIOCSCTTY, 0);
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    for (int fd = 0; fd <= 2; ++fd) ::dup2(slave, fd);
+    if (slave > 2) ::close(slave);
+    ::execve(args[0], args.data(), env);
+    ::_exit(127);
+  }
+  ::close(slave);
+  std::vector<char> buffer(64 * 1024);
+  for (;;) {  // read(2) fails with EIO once the last holder of the terminal has closed it
+    const ssize_t n = ::read(master, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    run.terminalBytes += static_cast<std::uintmax_t>(n);
+  }
+  struct rusage usage;
+  ::wait4(pid, &run.status, 0, &usage);
+  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  ::close(master);
+  takeUsage(run, usage);
+  return run;
+}
+
+// The terminal writes of one run of the program on a pseudo-terminal, recorded with strace
+// (`-xx`: every byte as \xHH) and kept in `writes` as the replay program reads them: a 4-byte
+// little-endian length and the bytes, per write(2) to standard output. Gives the number of
+// writes, or nothing when strace is missing or the recording failed.
+std::optional<std::int64_t> recordTerminalWrites(const fs::path& directory, const fs::path& trace,
+                                                 const fs::path& writes,
+                                                 const std::string& program) {
+  if (!fs::exists("/usr/bin/strace")) return std::nullopt;
+  const ChildRun run =
+      runOnTerminal(directory, {"/usr/bin/strace", "-qq", "-e", "trace=write", "-e", "signal=none",
+                                "-xx", "-s", "1000000", "-o", trace.string(), program});
+  if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) return std::nullopt;
+  std::ifstream in(trace);
+  std::ofstream out(writes, std::ios::binary | std::ios::trunc);
+  std::int64_t count = 0;
+  const auto hexValue = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+  for (std::string line; std::getline(in, line);) {
+    constexpr std::string_view kStart = "write(1, \"";
+    if (!line.starts_with(kStart)) continue;
+    const std::size_t close = line.find('"', kStart.size());
+    const std::size_t equals = line.rfind(" = ");
+    if (close == std::string::npos || equals == std::string::npos) return std::nullopt;
+    std::string bytes;
+    for (std::size_t at = kStart.size(); at + 4 <= close; at += 4) {
+      bytes.push_back(static_cast<char>(hexValue(line[at + 2]) * 16 + hexValue(line[at + 3])));
+    }
+    const long written = std::strtol(line.c_str() + equals + 3, nullptr, 10);
+    if (written <= 0) continue;  // a failed write sent nothing
+    bytes.resize(std::min(bytes.size(), static_cast<std::size_t>(written)));
+    const auto length = static_cast<std::uint32_t>(bytes.size());
+    for (int i = 0; i < 4; ++i) out.put(static_cast<char>((length >> (8 * i)) & 0xFF));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ++count;
+  }
+  return count;
 }
 
 // Results kept for the summary of the targets: the mean wall time and the peak memory.
@@ -100,37 +207,52 @@ struct Result {
   double seconds = 0;     // mean
   double minSeconds = 0;  // the fastest run, the steadiest figure on a shared machine
   long maxRssKiB = 0;
-  std::uintmax_t outputBytes = 0;  // standard output of the last run
+  std::uintmax_t terminalBytes = 0;  // what the last run sent to its terminal
+  double userSeconds = 0;            // means
+  double systemSeconds = 0;
 };
 std::map<std::string, Result>& results() {
   static std::map<std::string, Result> all;
   return all;
 }
 
-void measureChild(benchmark::State& state, const std::string& key, const fs::path& directory,
-                  const std::vector<std::string>& argv, const fs::path& output = "/dev/null") {
+// Times `start` (one run of a child) per iteration; records the mean and fastest wall time, the
+// child's mean user and system time, its peak memory and, from the last run, the bytes it sent
+// to a terminal.
+void measureRuns(benchmark::State& state, const std::string& key, const std::string& name,
+                 const std::function<ChildRun()>& start) {
   double total = 0;
   double fastest = 1e9;
+  double user = 0;
+  double system = 0;
   long peak = 0;
+  std::uintmax_t terminalBytes = 0;
   for (auto _ : state) {
-    const ChildRun run = runChild(directory, argv, output);
+    const ChildRun run = start();
     if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
-      state.SkipWithError(("child failed: " + argv[0]).c_str());
+      state.SkipWithError(("child failed: " + name).c_str());
       return;
     }
     state.SetIterationTime(run.seconds);
     total += run.seconds;
     fastest = std::min(fastest, run.seconds);
+    user += run.userSeconds;
+    system += run.systemSeconds;
     peak = std::max(peak, run.maxRssKiB);
+    terminalBytes = run.terminalBytes;
   }
+  const auto runs = static_cast<double>(state.iterations());
   state.counters["maxrss_KiB"] = static_cast<double>(peak);
   state.counters["min_ms"] = fastest * 1e3;
-  std::uintmax_t bytes = 0;
-  if (output != "/dev/null") {
-    bytes = fs::file_size(output);
-    state.counters["output_bytes"] = static_cast<double>(bytes);
-  }
-  results()[key] = {total / static_cast<double>(state.iterations()), fastest, peak, bytes};
+  state.counters["user_ms"] = user / runs * 1e3;
+  state.counters["sys_ms"] = system / runs * 1e3;
+  if (terminalBytes > 0) state.counters["terminal_bytes"] = static_cast<double>(terminalBytes);
+  results()[key] = {total / runs, fastest, peak, terminalBytes, user / runs, system / runs};
+}
+
+void measureChild(benchmark::State& state, const std::string& key, const fs::path& directory,
+                  const std::vector<std::string>& argv) {
+  measureRuns(state, key, argv[0], [&] { return runChild(directory, argv); });
 }
 
 std::string& programPath() {
@@ -294,8 +416,6 @@ std::int64_t countSupplementChecks(const Board& board) {
   return counting.opens();
 }
 
-std::string programOnPty() { return programPath(); }
-
 void printSummary(const std::vector<Board>& boards) {
   auto& r = results();
   const auto ms = [&r](const std::string& key, bool fastest) {
@@ -336,20 +456,23 @@ void printSummary(const std::vector<Board>& boards) {
         "at most 4)\n",
         static_cast<double>(r["program/huge"].maxRssKiB) / 1024.0);
   }
-  if (r.count("program_pty/large") && r.count("script_overhead") && r.count("program/large")) {
+  const std::string panel = "panel/large/";
+  if (r.count(panel + "redirected") && r.count(panel + "terminal") && r.count(panel + "replay")) {
     std::printf(
-        "panel on a pseudo-terminal, large board: %.2f ms more than redirected, fastest runs %.2f "
-        "(script itself %.2f ms)\n",
-        ms("program_pty/large", false) - ms("script_overhead", false) - ms("program/large", false),
-        ms("program_pty/large", true) - ms("script_overhead", true) - ms("program/large", true),
-        ms("script_overhead", false));
+        "panel, large board: wall time per run in ms, mean and fastest; the child's user and "
+        "system time, means\n");
+    for (const char* way : {"redirected", "terminal", "replay"}) {
+      const Result& result = r[panel + way];
+      std::printf("  %-10s %9.2f %9.2f   user %7.2f   system %7.2f\n", way, ms(panel + way, false),
+                  ms(panel + way, true), result.userSeconds * 1e3, result.systemSeconds * 1e3);
+    }
     std::printf(
-        "  on the pseudo-terminal / redirected: %.2f, fastest runs %.2f (target at most 1.3); "
-        "%ju bytes to the terminal (target at most 300,000)\n",
-        (ms("program_pty/large", false) - ms("script_overhead", false)) /
-            ms("program/large", false),
-        (ms("program_pty/large", true) - ms("script_overhead", true)) / ms("program/large", true),
-        r["program_pty/large"].outputBytes);
+        "  terminal less redirected: %.2f ms, fastest runs %.2f; the replay of its %ju bytes "
+        "alone: %.2f, fastest %.2f\n",
+        ms(panel + "terminal", false) - ms(panel + "redirected", false),
+        ms(panel + "terminal", true) - ms(panel + "redirected", true),
+        r[panel + "terminal"].terminalBytes, ms(panel + "replay", false),
+        ms(panel + "replay", true));
   }
 }
 
@@ -446,27 +569,43 @@ int main(int argc, char** argv) {
         [board](benchmark::State& state) { measureSupplementChecks(state, board); })
         ->Unit(benchmark::kMillisecond);
   }
+  // The panel: the large board's run redirected, on a pseudo-terminal, and its terminal writes
+  // replayed by a program that does nothing else.
   const Board& largeBoard = boards.back();
-  const std::string ptyKey = "program_pty/" + largeBoard.name;
-  benchmark::RegisterBenchmark(ptyKey.c_str(),
-                               [ptyKey, largeBoard, boardRoot](benchmark::State& state) {
-                                 // What `script` copies to its standard output is every byte
-                                 // the program sent to the terminal.
-                                 measureChild(
-                                     state, ptyKey, largeBoard.directory,
-                                     {"/usr/bin/script", "-qec", programOnPty(), "/dev/null"},
-                                     boardRoot / "terminal.out");
+  const std::string panel = "panel/" + largeBoard.name + "/";
+  const fs::path writes = boardRoot / "terminal.writes";
+  const auto recorded = recordTerminalWrites(largeBoard.directory, boardRoot / "terminal.trace",
+                                             writes, programPath());
+  if (!recorded) std::fprintf(stderr, "strace missing or failed: no replay of the panel\n");
+  const std::vector<std::string> program = programArgs();
+  benchmark::RegisterBenchmark((panel + "redirected").c_str(),
+                               [panel, largeBoard, program](benchmark::State& state) {
+                                 measureChild(state, panel + "redirected", largeBoard.directory,
+                                              program);
                                })
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("script_overhead",
-                               [largeBoard](benchmark::State& state) {
-                                 measureChild(
-                                     state, "script_overhead", largeBoard.directory,
-                                     {"/usr/bin/script", "-qec", "/bin/true", "/dev/null"});
+  benchmark::RegisterBenchmark((panel + "terminal").c_str(),
+                               [panel, largeBoard, program](benchmark::State& state) {
+                                 measureRuns(state, panel + "terminal", program[0], [&] {
+                                   return runOnTerminal(largeBoard.directory, program);
+                                 });
                                })
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
+  if (recorded) {
+    const std::vector<std::string> replay = {KELVANIR_REPLAY, writes.string()};
+    const std::int64_t count = *recorded;
+    benchmark::RegisterBenchmark((panel + "replay").c_str(),
+                                 [panel, largeBoard, replay, count](benchmark::State& state) {
+                                   measureRuns(state, panel + "replay", replay[0], [&] {
+                                     return runOnTerminal(largeBoard.directory, replay);
+                                   });
+                                   state.counters["writes"] = static_cast<double>(count);
+                                 })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  }
 
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
