@@ -328,9 +328,8 @@ class CheckReport {
     if (length == 0 || size % length == 0) return;
     report_.warn("USERS.SUP has " + countText(size, "byte", "bytes") +
                  ", not a whole number of its records of " + countText(length, "byte", "bytes") +
-                 " (10 for each of the " + decimalText(layout.conferenceCount) +
-                 " conferences of MCONF.DAT, 2 for each of the " +
-                 decimalText(layout.fileAreaCount) +
+                 " (for the " + decimalText(layout.conferenceCount) +
+                 " conferences of MCONF.DAT and the " + decimalText(layout.fileAreaCount) +
                  " file areas of FAREA.DAT): a run reads each user's access flags where such "
                  "records would be, so a caller may get another user's flags or none");
   }
@@ -353,8 +352,7 @@ class CheckReport {
 
   void warnAboutSetting(const char* name, const Text& setting, const char* firstFile) {
     if (setting.empty()) return;
-    if (!kPathsHaveDrives && setting.size() >= 2 && setting[1] == ':' &&
-        ((setting[0] >= 'A' && setting[0] <= 'Z') || (setting[0] >= 'a' && setting[0] <= 'z'))) {
+    if (!kPathsHaveDrives && beginsWithDriveLetter(setting)) {
       report_.warn(std::string(name) + " " + report_.quoted(setting) +
                    " begins with a drive letter, which paths on this system do not have: a run "
                    "takes " +

@@ -24,9 +24,7 @@ std::optional<std::size_t> badFileNameAt(std::string_view path) {
       case '?':
         return i;
       case ':': {
-        const bool afterDriveLetter =
-            i == 1 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-        if (!afterDriveLetter) return i;
+        if (i != 1 || !beginsWithDriveLetter(path)) return i;
         break;
       }
       default:
@@ -34,6 +32,11 @@ std::optional<std::size_t> badFileNameAt(std::string_view path) {
     }
   }
   return std::nullopt;
+}
+
+bool beginsWithDriveLetter(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
 bool isBadFileName(std::string_view path) { return badFileNameAt(path).has_value(); }

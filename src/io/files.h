@@ -14,6 +14,9 @@ namespace kelvanir {
 // True when the path text holds a byte below 32, one of " + , ; < = > [ ] | * ?, or a colon
 // anywhere but right after a drive letter at the start.
 bool isBadFileName(std::string_view path);
+
+// True when `path` begins with a drive letter and a colon ("C:"), which DOS paths may.
+bool beginsWithDriveLetter(std::string_view path);
 // The place of the first such byte, nothing for a good name.
 std::optional<std::size_t> badFileNameAt(std::string_view path);
 

@@ -263,10 +263,10 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
       {"USERS.SUP longer than the records MCONF.DAT and FAREA.DAT give",
        [](const fs::path& dir) { fs::remove(dir / "BBS/DATA/FAREA.DAT"); },
        1,
-       {"  USERS.SUP has 496 bytes, not a whole number of its records of 120 bytes (10 for each "
-        "of the 12 conferences of MCONF.DAT, 2 for each of the 0 file areas of FAREA.DAT): a "
-        "run reads each user's access flags where such records would be, so a caller may get "
-        "another user's flags or none"}},
+       {"  USERS.SUP has 496 bytes, not a whole number of its records of 120 bytes (for the 12 "
+        "conferences of MCONF.DAT and the 0 file areas of FAREA.DAT): a run reads each user's "
+        "access flags where such records would be, so a caller may get another user's flags or "
+        "none"}},
       {"a directory setting with slashes and without its last one",
        [](const fs::path& dir) { setLine(dir, 3, "./BBS"); },
        1,
