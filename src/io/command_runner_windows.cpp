@@ -42,6 +42,22 @@ HANDLE makeJob() {
   return job;
 }
 
+// Ends every process of `job` and waits until the system counts none, at most about two
+// seconds: a process still writing a list must be gone before the list is checked or put back.
+// A system that cannot count them is not waited for.
+void endJob(HANDLE job) noexcept {
+  ::TerminateJobObject(job, 1);
+  for (int round = 0; round < 2000; ++round) {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION counts{};
+    if (!::QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &counts,
+                                     sizeof(counts), nullptr) ||
+        counts.ActiveProcesses == 0) {
+      return;
+    }
+    ::Sleep(1);
+  }
+}
+
 class WindowsInterpreter final : public CommandRunner {
  public:
   WindowsInterpreter(std::string program, std::chrono::milliseconds timeLimit)
@@ -86,6 +102,9 @@ class WindowsInterpreter final : public CommandRunner {
       }
       ::WaitForSingleObject(child.hProcess, INFINITE);
     }
+    // What the interpreter left running (a background child still writing to the list) ends
+    // with it.
+    if (inJob) endJob(job_);
     runningJob.store(nullptr);
     ::CloseHandle(child.hProcess);
   }
@@ -117,7 +136,7 @@ class WindowsInterpreter final : public CommandRunner {
 
 void endRunningCommand() noexcept {
   const HANDLE job = runningJob.load();
-  if (job != nullptr) ::TerminateJobObject(job, 1);
+  if (job != nullptr) endJob(job);
 }
 
 std::unique_ptr<CommandRunner> makeOutsideInterpreter(std::string program,
