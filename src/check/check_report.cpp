@@ -7,11 +7,11 @@
 
 #include "base/numbers.h"
 #include "bbsdata/caller.h"
-#include "bbsdata/conference_record.h"
 #include "bbsdata/host_files.h"
-#include "bbsdata/supplement.h"
 #include "bbsdata/user_record.h"
+#include "check/board_rereads.h"
 #include "check/check_text.h"
+#include "check/entry_words.h"
 #include "io/files.h"
 #include "io/record_file.h"
 #include "io/text_input.h"
@@ -22,13 +22,6 @@
 
 namespace kelvanir {
 namespace {
-
-// A failure's reason in the system's words, and more about it when there is more.
-std::string words(const Failure& failure, const std::string& detail) {
-  std::string text(failure.words());
-  if (!detail.empty()) text += " (" + detail + ")";
-  return text;
-}
 
 std::string lineEndsText(LineEnds ends) { return ends == LineEnds::lf ? "LF" : "CR LF"; }
 
@@ -55,12 +48,6 @@ bool endsInSeparator(std::string_view setting) {
 char separatorOf(std::string_view setting) {
   const std::size_t at = setting.find_last_of("/\\");
   return at == std::string_view::npos ? '\\' : setting[at];
-}
-
-// The directory part of a system path, "" for the current directory.
-std::string directoryOf(const std::string& systemName) {
-  const std::size_t slash = systemName.find_last_of("/\\");
-  return slash == std::string::npos ? std::string() : systemName.substr(0, slash + 1);
 }
 
 struct DirectorySetting {
@@ -123,7 +110,7 @@ class CheckReport {
       case DryRunFileSystem::Outcome::failed:
         return shownName + ": a run ends with \"" +
                std::string(errorMessage(opening->failure.kind)) + "\" (" +
-               words(opening->failure, opening->detail) + ")";
+               failureWords(opening->failure, opening->detail) + ")";
     }
     return {};
   }
@@ -229,7 +216,7 @@ class CheckReport {
         const DryRunFileSystem::Opening* opening = run_.files().firstOpening(setting + file);
         if (std::string_view(file) == kCallerLogName && opening != nullptr &&
             opening->outcome == DryRunFileSystem::Outcome::found && observer().caller) {
-          const std::optional<MixedLog> mixed = mixedLog(setting + file);
+          const std::optional<MixedLog> mixed = findMixedLog(run_.files(), setting + file);
           outcome +=
               ", line ends " + (mixed ? "mixed: CR LF, and LF alone within line " +
                                             decimalText(mixed->number) + " as a run counts lines"
@@ -242,44 +229,6 @@ class CheckReport {
     }
     warnAboutSupplement();
     pathUnitSection();
-  }
-
-  struct MixedLog {
-    std::int64_t number = 0;  // of the first line, as a run counts them, that holds a LF
-    Text line;
-    std::optional<Text> lastName;  // the name the log's last logon line gives, as LF ends it
-  };
-
-  // Read again as the run reads it, which succeeded: the first line of a log with CR LF line
-  // ends that holds a LF, which a run takes as part of the line.
-  std::optional<MixedLog> mixedLog(const Text& path) {
-    try {
-      TextInput log =
-          openTextInput(run_.files(), path, Location::openCallerLog, Location::readCallerLog);
-      if (log.lineEnds() != LineEnds::crLf) return std::nullopt;
-      MixedLog mixed;
-      for (std::int64_t n = 1; !log.atEndOfText(); ++n) {
-        const Text line = log.readTextLine();
-        if (mixed.number == 0 && line.find('\n') != Text::npos) {
-          mixed.number = n;
-          mixed.line = line;
-        }
-        // The lines as an editor shows them: each LF ends one.
-        for (std::size_t start = 0; start <= line.size();) {
-          std::size_t end = line.find('\n', start);
-          if (end == Text::npos) end = line.size();
-          const std::string_view piece = std::string_view(line).substr(start, end - start);
-          if (const std::size_t at = piece.find(kLogonText); at != std::string_view::npos) {
-            mixed.lastName = callerNameOf(piece, at);
-          }
-          start = end + 1;
-        }
-      }
-      if (mixed.number == 0) return std::nullopt;
-      return mixed;
-    } catch (const RunError&) {
-      return std::nullopt;
-    }
   }
 
   void warnAboutMixedLog(const MixedLog& mixed) {
@@ -308,28 +257,14 @@ class CheckReport {
       return opening != nullptr && opening->outcome != DryRunFileSystem::Outcome::failed;
     };
     if (!opened(dataDir + kFileAreasName) || !opened(dataDir + kConferencesName)) return;
-    const EntryFacts supplement = run_.files().describe(dataDir + kSupplementName);
-    if (supplement.type != EntryType::regularFile || supplement.size == 0) return;
-    SupplementLayout layout;
-    try {
-      RecordFile areas =
-          openRecordFile(run_.files(), dataDir + kFileAreasName, kFileAreaRecordLength,
-                         Location::openFileAreas, Location::openFileAreas);
-      layout.fileAreaCount = areas.countRecords();
-      RecordFile conferences =
-          openRecordFile(run_.files(), dataDir + kConferencesName, kConferenceRecordLength,
-                         Location::openConferences, Location::readConferences);
-      layout.conferenceCount = conferences.countRecords();
-    } catch (const RunError&) {
-      return;
-    }
-    const std::int64_t length = layout.recordLength();
-    const auto size = static_cast<std::int64_t>(supplement.size);
-    if (length == 0 || size % length == 0) return;
-    report_.warn("USERS.SUP has " + countText(size, "byte", "bytes") +
-                 ", not a whole number of its records of " + countText(length, "byte", "bytes") +
-                 " (for the " + decimalText(layout.conferenceCount) +
-                 " conferences of MCONF.DAT and the " + decimalText(layout.fileAreaCount) +
+    const std::optional<SupplementMismatch> mismatch =
+        findSupplementMismatch(run_.files(), dataDir);
+    if (!mismatch) return;
+    report_.warn("USERS.SUP has " + countText(mismatch->size, "byte", "bytes") +
+                 ", not a whole number of its records of " +
+                 countText(mismatch->recordLength, "byte", "bytes") + " (for the " +
+                 decimalText(mismatch->conferenceCount) + " conferences of MCONF.DAT and the " +
+                 decimalText(mismatch->fileAreaCount) +
                  " file areas of FAREA.DAT): a run reads each user's access flags where such "
                  "records would be, so a caller may get another user's flags or none");
   }
@@ -595,7 +530,7 @@ class CheckReport {
     std::string state = folder == EntryType::directory ? "exists" : "does not exist";
     if (opening->outcome == DryRunFileSystem::Outcome::failed) {
       report_.line("  a run cannot write " + shownName + ": " +
-                   words(opening->failure, opening->detail) + "; ScreenDir " +
+                   failureWords(opening->failure, opening->detail) + "; ScreenDir " +
                    report_.quoted(screenDir) +
                    (screenDir.empty() ? " (the current directory) " : " ") + state);
       return;
@@ -606,56 +541,6 @@ class CheckReport {
     if (observer().pageTotal) {
       report_.line("  " + countText(*observer().pageTotal, "page", "pages") + " in all");
     }
-  }
-
-  // What an entry is, from the facts the system checks, for the user running the check.
-  std::string entryWords(const EntryFacts& facts) const {
-    std::string words;
-    if (facts.link) words = "a symbolic link to " + report_.quoted(facts.linkTarget) + ", ";
-    switch (facts.type) {
-      case EntryType::missing:
-        words += facts.link ? "which does not exist" : "not there";
-        if (facts.directoryType != EntryType::directory) {
-          words += "; its directory does not exist";
-        } else if (!facts.directoryWritable) {
-          const std::string directory = directoryOf(facts.systemName);
-          words += "; its directory (" +
-                   (directory.empty() ? std::string("the current directory")
-                                      : report_.shown(directory)) +
-                   ") takes no new entry from user " + facts.user;
-        }
-        return words;
-      case EntryType::regularFile:
-        words += "a file";
-        break;
-      case EntryType::directory:
-        words += "a directory";
-        break;
-      case EntryType::fifo:
-        words += "a FIFO";
-        break;
-      case EntryType::device:
-        words += "a device";
-        break;
-      case EntryType::socket:
-        words += "a socket";
-        break;
-      case EntryType::other:
-        words += "neither a file nor a directory";
-        break;
-    }
-    if (!facts.owner.empty()) {
-      static constexpr char kDigits[] = "01234567";
-      const std::string mode = {kDigits[(facts.mode >> 9) & 7], kDigits[(facts.mode >> 6) & 7],
-                                kDigits[(facts.mode >> 3) & 7], kDigits[facts.mode & 7]};
-      words += " owned by " + facts.owner + " with mode " + mode + ", which user " + facts.user +
-               " may " +
-               (facts.readable && facts.writable ? "read and write"
-                : facts.readable                 ? "read but not write"
-                : facts.writable                 ? "write but not read"
-                                                 : "neither read nor write");
-    }
-    return words;
   }
 
   // The step, the file and the reason of the failure that ends the run, when a file's (or the
@@ -672,9 +557,9 @@ class CheckReport {
     report_.line("  " + failure->doing + " " + report_.quoted(failure->path) + ", that is " +
                  report_.shown(facts.systemName.empty() ? "." : facts.systemName) + " (" +
                  report_.shown(facts.absoluteName) +
-                 "): " + words(failure->failure, failure->detail));
+                 "): " + failureWords(failure->failure, failure->detail));
     report_.line("  " + report_.shown(facts.systemName.empty() ? "." : facts.systemName) + " is " +
-                 entryWords(facts));
+                 entryWords(facts, report_));
   }
 
   // What a run meets only while it runs; the last line holds no verdict on them.
