@@ -85,18 +85,31 @@ RunError memoryError() {
 
 CauseLine::CauseLine(const ErrorCause& cause) {
   append(kProgramName);
-  append(cause.text());
+  appendShown(cause.text());
 }
 
 CauseLine::CauseLine(const RunError& error) {
   append(kProgramName);
-  append(error.cause().empty() ? errorMessage(error.kind()) : error.cause().text());
+  appendShown(error.cause().empty() ? errorMessage(error.kind()) : error.cause().text());
 }
 
 void CauseLine::append(std::string_view text) {
   const std::size_t n = std::min(text.size(), bytes_.size() - size_);
   std::copy_n(text.begin(), n, bytes_.begin() + static_cast<std::ptrdiff_t>(size_));
   size_ += n;
+}
+
+void CauseLine::appendShown(std::string_view text) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte != 127) {
+      append({&c, 1});
+      continue;
+    }
+    const char shown[] = {'<', kDigits[byte >> 4], kDigits[byte & 0xF], '>'};
+    append({shown, sizeof shown});
+  }
 }
 
 }  // namespace kelvanir

@@ -93,9 +93,11 @@ class RunError : public std::exception {
 };
 
 // The line that follows the fatal error report on standard error, without its line end:
-// "kelvanir: " and the error's cause, or, for an error without one, its report message.
-// Composed in storage of its own, never allocated. The configuration check names a failure it
-// predicts with the same line.
+// "kelvanir: " and the error's cause, or, for an error without one, its report message. A
+// control byte of the cause (below 32, or 127), which a path from KELVAN.CFG may hold, shows as
+// "<1B>", so that the line stays one line and sends the terminal no sequence. Composed in
+// storage of its own, never allocated. The configuration check names a failure it predicts
+// with the same line.
 class CauseLine {
  public:
   explicit CauseLine(const RunError& error);
@@ -104,8 +106,11 @@ class CauseLine {
 
  private:
   void append(std::string_view text);
+  // `text` with its control bytes made visible.
+  void appendShown(std::string_view text);
 
-  std::array<char, ErrorCause::kCapacity + 16> bytes_{};
+  // Room for a cause whose every byte is a control byte shown in four.
+  std::array<char, 4 * ErrorCause::kCapacity + 16> bytes_{};
   std::size_t size_ = 0;
 };
 

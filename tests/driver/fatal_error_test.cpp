@@ -81,6 +81,12 @@ TEST(FatalErrorTest, CauseLine) {
                              "Title 1 has 82 characters, at most 81 can be centred")),
        "kelvanir: KELVAN.CFG line 17: Title 1 has 82 characters, at most 81 can be centred"},
       {"memory", memoryError(), "kelvanir: memory ran out"},
+      {"control bytes of a path made visible",
+       RunError(ErrorKind::badFileName, Location::openFileAreas,
+                systemCause("open", "bbs\tdata\n\x1B[2J\x7F\\FAREA.DAT", " for reading",
+                            "the name holds the control byte 9")),
+       "kelvanir: cannot open bbs<09>data<0A><1B>[2J<7F>\\FAREA.DAT for reading: the name holds "
+       "the control byte 9"},
       {"no cause known", RunError(ErrorKind::diskFull, Location::unknown), "kelvanir: Disk full"},
       {"cut at its capacity",
        RunError(ErrorKind::pathNotFound, Location::openUsers,

@@ -956,7 +956,7 @@ TEST(FaultMatrixTest, BadFileNames) {
        {},
        "\r\nBad file name in module KLV      at address 1C4A:0310\r\n",
        {},
-       "cannot open bbs\tdata\\FAREA.DAT for reading: the name holds the control byte 9"},
+       "cannot open bbs<09>data\\FAREA.DAT for reading: the name holds the control byte 9"},
       {"a quotation mark in ScreenDir",
        withScreenDir("\"screens\"\\"),
        nullptr,
