@@ -20,8 +20,9 @@ void armBackupRestore(std::string_view list, std::string_view backup) noexcept;
 void disarmBackupRestore() noexcept;
 
 // When armed: puts the backup back as the list, replacing whatever the list's name holds now,
-// if the backup is still there, and disarms. Safe in a signal handler: lstat(2) and rename(2)
-// on names kept ready (MoveFileEx on Windows); never throws, never allocates.
+// if the backup is still there as a file (not a directory, not a link), and disarms. Safe in a
+// signal handler: lstat(2) and rename(2) on names kept ready (MoveFileEx on Windows); never throws,
+// never allocates.
 void restoreArmedBackup() noexcept;
 
 }  // namespace kelvanir
