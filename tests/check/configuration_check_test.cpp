@@ -190,6 +190,13 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
        2,
        {"A run ends with the report: Path/File access error in module KLV      at address "
         "1C4A:0110"}},
+      // The report quotes a setting as written: "/" stays "/" there (POSIX only, as the
+      // expected lines are written with "/" for the system's separator).
+      {"a directory setting with slashes and without its last one",
+       [](const fs::path& dir) { setLine(dir, 3, "./BBS"); },
+       1,
+       {"  UserDir \"./BBS\" names a directory but does not end in a slash, so a run reads "
+        "\"./BBSUSERS.DAT\": write \"./BBS/\""}},
       {"a directory setting with a drive letter",
        [](const fs::path& dir) { setLine(dir, 3, "C:\\BBS\\"); },
        2,
@@ -267,11 +274,6 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
         "conferences of MCONF.DAT and the 0 file areas of FAREA.DAT): a run reads each user's "
         "access flags where such records would be, so a caller may get another user's flags or "
         "none"}},
-      {"a directory setting with slashes and without its last one",
-       [](const fs::path& dir) { setLine(dir, 3, "./BBS"); },
-       1,
-       {"  UserDir \"./BBS\" names a directory but does not end in a slash, so a run reads "
-        "\"./BBSUSERS.DAT\": write \"./BBS/\""}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
