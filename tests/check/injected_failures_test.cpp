@@ -28,12 +28,14 @@ struct Injection {
   std::map<std::string, std::uint64_t, std::less<>> failReadFrom;
   std::map<std::string, ErrorKind, std::less<>> failWrite;
   ErrorKind failStart = ErrorKind::none;
+  std::map<std::string, ErrorKind, std::less<>> failLength = {};
 };
 
 void tell(FailingFileSystem& fake, RecordingRunner& runner, const Injection& row) {
   fake.failOpen = row.failOpen;
   fake.failReadFrom = row.failReadFrom;
   fake.failWrite = row.failWrite;
+  fake.failLength = row.failLength;
   runner.startFailure.failure = Failure(row.failStart);
 }
 
@@ -79,6 +81,18 @@ TEST(InjectedFailuresTest, EachFailureIsPredicted) {
       {"USERS.DAT cannot be read", {}, {{"BBS\\USERS.DAT", 300}}, {}},
       {"MCONF.DAT cannot be read", {}, {{"BBS\\DATA\\MCONF.DAT", 0}}, {}},
       {"USERS.SUP cannot be read", {}, {{"BBS\\DATA\\USERS.SUP", 300}}, {}},
+      {"the length of USERS.DAT cannot be had",
+       {},
+       {},
+       {},
+       ErrorKind::none,
+       {{"BBS\\USERS.DAT", ErrorKind::deviceIoError}}},
+      {"the length of MCONF.DAT cannot be had",
+       {},
+       {},
+       {},
+       ErrorKind::none,
+       {{"BBS\\DATA\\MCONF.DAT", ErrorKind::diskNotReady}}},
   };
   for (const Injection& row : rows) {
     SCOPED_TRACE(row.name);

@@ -89,10 +89,13 @@ OpenOutlook FailingFileSystem::predictOpen(std::string_view path, OpenWay way) {
     return outlook;
   }
   OpenOutlook outlook = real_.predictOpen(path, way);
-  const bool toldToFail = failWrite.count(path) != 0 || failWriteBeyond.count(path) != 0 ||
-                          failReadFrom.count(path) != 0 || failLength.count(path) != 0 ||
-                          failClose.count(path) != 0;
-  if (outlook.failure.ok() && way != OpenWay::textInput && toldToFail) {
+  // Writes and closes are never made by a check; reads and lengths are, through this file
+  // system, of every file but one that a run would create or write.
+  const bool writesFail =
+      failWrite.count(path) != 0 || failWriteBeyond.count(path) != 0 || failClose.count(path) != 0;
+  const bool readsFail = failReadFrom.count(path) != 0 || failLength.count(path) != 0;
+  const bool held = way == OpenWay::textOutput || real_.describe(path).type == EntryType::missing;
+  if (outlook.failure.ok() && way != OpenWay::textInput && (writesFail || (readsFail && held))) {
     outlook.unknowable = "told to fail its reads or writes";
   }
   return outlook;

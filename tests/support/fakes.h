@@ -60,8 +60,9 @@ class FailingFileSystem final : public FileSystem {
   void protectInput(std::string_view path) override { real_.protectInput(path); }
   void claimOwnName(std::string_view path) override { real_.claimOwnName(path); }
   EntryFacts describe(std::string_view path) override { return real_.describe(path); }
-  // An open told to fail is predicted to fail so; a file told to fail its reads or writes is
-  // predicted to, as no disk tells before.
+  // An open told to fail is predicted to fail so; a file told to fail its writes or its close,
+  // or the reads of a file that a check would hold in memory, is named as what cannot be known
+  // before a run, as no disk tells before.
   OpenOutlook predictOpen(std::string_view path, OpenWay way) override;
   void armBackupRestore(std::string_view list, std::string_view backup) override {
     real_.armBackupRestore(list, backup);
