@@ -24,7 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Waits for a file the interpreter writes, with a deadline.
+// Waits for a file the interpreter writes, with a deadline of ten seconds at least; empty when
+// it is still not there or not complete.
 std::string awaitFile(const fs::path& path) {
   for (int i = 0; i < 1000; ++i) {
     if (fileExists(path)) {
@@ -136,8 +137,8 @@ TEST(SignalDuringCommandTest, EndingTheProgramEndsTheInterpreter) {
     const std::string sleeper = awaitFile(dir.path() / "CHILD.PID");
     ::kill(child, signal);
     EXPECT_EQ(waitForChild(child), 128 + signal);
-    ASSERT_FALSE(shell.empty());
-    ASSERT_FALSE(sleeper.empty());
+    ASSERT_FALSE(shell.empty()) << "the interpreter wrote no SHELL.PID in 10 s";
+    ASSERT_FALSE(sleeper.empty()) << "the interpreter wrote no CHILD.PID in 10 s";
     EXPECT_TRUE(endsSoon(std::stoi(shell))) << "the interpreter outlived the program";
     EXPECT_TRUE(endsSoon(std::stoi(sleeper))) << "the interpreter's child outlived the program";
     ::kill(-std::stoi(shell), SIGKILL);  // whatever a failure left running
