@@ -136,6 +136,29 @@ TEST(WindowsFileSystemTest, ADeviceIsNoTextInput) {
   EXPECT_EQ(fs->open("NUL", OpenWay::textInput).failure, ErrorKind::pathFileAccessError);
 }
 
+// A missing record file whose name is a link to nothing is not created through it: its target
+// may be anywhere. Where the system does not report such a link (Wine shows none), there is
+// nothing to refuse.
+TEST(WindowsFileSystemTest, ARecordFileThatIsALinkToNothingIsNotCreated) {
+  TempDir dir;
+  std::filesystem::create_directory("elsewhere");
+  const bool linked = ::CreateSymbolicLinkA("USERS.DAT", "elsewhere\\USERS.DAT", 0) != 0;
+  const DWORD attributes = ::GetFileAttributesA("USERS.DAT");
+  if (!linked || attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    GTEST_SKIP() << "this system reports no symbolic link to nothing";
+  }
+  auto fs = makeSystemFileSystem();
+  EXPECT_EQ(fs->open("USERS.DAT", OpenWay::recordFile).failure, ErrorKind::pathFileAccessError);
+  EXPECT_TRUE(std::filesystem::is_empty("elsewhere"));
+}
+
+// Record files are read at byte offsets, which only a file on a disk has.
+TEST(WindowsFileSystemTest, ADeviceIsNoRecordFile) {
+  auto fs = makeSystemFileSystem();
+  EXPECT_EQ(fs->open("NUL", OpenWay::recordFile).failure, ErrorKind::pathFileAccessError);
+}
+
 TEST(WindowsFileSystemTest, OffsetsBeyondFourGigabytes) {
   TempDir dir;
   constexpr std::uint64_t kFar = (std::uint64_t{1} << 32) + 16;
