@@ -64,9 +64,9 @@ IoResult<std::unique_ptr<File>> DryRunFileSystem::holdInMemory(Opening opening, 
 }
 
 IoResult<std::unique_ptr<File>> DryRunFileSystem::open(std::string_view path, OpenWay way) {
-  Opening opening{std::string(path), way, Outcome::found, {}, {}, real_.describe(path), {}};
+  Opening opening{std::string(path), way, Outcome::found, {}, {}, factsOf(path), {}};
   if (way == OpenWay::textOutput) {
-    const OpenOutlook outlook = real_.predictOpen(path, way);
+    const OpenOutlook& outlook = outlookOf(path, way);
     opening.failure = outlook.failure;
     opening.detail = outlook.detail;
     opening.unknowable = outlook.unknowable;
@@ -97,7 +97,7 @@ IoResult<std::unique_ptr<File>> DryRunFileSystem::open(std::string_view path, Op
     return record(std::move(opening), std::make_unique<MemoryFile>(held->second));
   }
   if (way == OpenWay::recordFile) {
-    const OpenOutlook outlook = real_.predictOpen(path, way);
+    const OpenOutlook& outlook = outlookOf(path, way);
     opening.failure = outlook.failure;
     opening.detail = outlook.detail;
     if (!opening.failure.ok() || opening.facts.type == EntryType::missing) {
@@ -114,9 +114,22 @@ IoResult<std::unique_ptr<File>> DryRunFileSystem::open(std::string_view path, Op
   auto opened = real_.open(path, way == OpenWay::recordFile ? OpenWay::inspect : way);
   if (!opened.ok()) {
     opening.failure = opened.failure;
-    opening.detail = real_.predictOpen(path, way).detail;
+    opening.detail = outlookOf(path, way).detail;
   }
   return record(std::move(opening), std::move(opened.value));
+}
+
+const EntryFacts& DryRunFileSystem::factsOf(std::string_view path) {
+  auto found = facts_.find(path);
+  if (found == facts_.end()) found = facts_.emplace(std::string(path), real_.describe(path)).first;
+  return found->second;
+}
+
+const OpenOutlook& DryRunFileSystem::outlookOf(std::string_view path, OpenWay way) {
+  const std::pair<std::string, OpenWay> key(path, way);
+  auto found = outlooks_.find(key);
+  if (found == outlooks_.end()) found = outlooks_.emplace(key, real_.predictOpen(path, way)).first;
+  return found->second;
 }
 
 std::optional<std::uint64_t> DryRunFileSystem::fileSize(std::string_view path) {

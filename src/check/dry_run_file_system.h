@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/file_system.h"
@@ -78,7 +79,14 @@ class DryRunFileSystem final : public FileSystem {
   // disk; `keep`: later opens of the path read it back.
   IoResult<std::unique_ptr<File>> holdInMemory(Opening opening, Outcome outcome, bool keep);
 
+  // What the real file system tells of `path`, asked once: nothing on the disk changes during
+  // a dry run, and a run opens USERS.SUP once for every supplement check.
+  const EntryFacts& factsOf(std::string_view path);
+  const OpenOutlook& outlookOf(std::string_view path, OpenWay way);
+
   FileSystem& real_;
+  std::map<std::string, EntryFacts, std::less<>> facts_;
+  std::map<std::pair<std::string, OpenWay>, OpenOutlook> outlooks_;
   // Files as a run would have left them, by DOS path.
   std::map<std::string, std::shared_ptr<std::string>, std::less<>> written_;
   std::vector<Opening> openings_;
