@@ -108,7 +108,7 @@ SweepRun runFailing(const fs::path& dir, const std::string& setting, long n) {
 }
 
 // The program under a limit of `kib` KiB of address space, in `dir`.
-ProgramRun runUnderLimit(const fs::path& dir, rlim_t kib) {
+ProgramRun runUnderLimit(const fs::path& dir, rlim_t kib, const char* argument = nullptr) {
   const fs::path outPath = dir.string() + ".stdout";
   const fs::path errPath = dir.string() + ".stderr";
   const std::string program = programPath().string();
@@ -124,7 +124,7 @@ ProgramRun runUnderLimit(const fs::path& dir, rlim_t kib) {
     ::dup2(err, STDERR_FILENO);
     const rlimit limit{kib * 1024, kib * 1024};
     if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
-    char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(argument), nullptr};
     char* const envp[] = {nullptr};
     ::execve(argv[0], argv, envp);
     ::_exit(127);
@@ -229,10 +229,15 @@ TEST(MemorySweepTest, EveryAllocationOfARunMayFail) {
 // sanitizer build reserves far more address space than any such limit and has no sweep.
 TEST(MemorySweepTest, EveryLimitOfTheAddressSpace) {
   if (kFailingProgram == nullptr) GTEST_SKIP() << "a sanitizer build: no limit of address space";
+  // `--version` answers from main, with the version or, short of memory, the memory report:
+  // either is the sign that main was reached. How the loader fails below that (its status,
+  // or a signal in a build without optimisation) is the loader's own.
   const auto reachesMain = [](rlim_t kib) {
     TempDir dir;
-    for (const auto& [name, bytes] : boardFiles()) writeFile(dir.path() / name, bytes);
-    return runUnderLimit(dir.path(), kib).exitStatus != kNotStarted;
+    const ProgramRun run = runUnderLimit(dir.path(), kib, "--version");
+    return run.exitStatus == 0 &&
+           (run.standardOutput == std::string("Kelvanir ") + KELVANIR_VERSION + "\n" ||
+            run.standardOutput == kMemoryReport);
   };
   // The loader's need only grows with the limit's lack: the smallest limit that starts it is
   // found by halving, between one that cannot (1 MiB) and one that surely can (1 GiB).
