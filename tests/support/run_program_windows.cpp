@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <stdexcept>
 #include <string>
@@ -107,8 +108,13 @@ ProgramRun runProgramIn(const std::filesystem::path& directory,
                         const std::vector<std::string>& arguments,
                         const std::map<std::string, std::string>& environment,
                         const std::filesystem::path& program) {
-  const auto outPath = directory.parent_path() / (directory.filename().string() + ".stdout");
-  const auto errPath = directory.parent_path() / (directory.filename().string() + ".stderr");
+  // Names of this run's own: Windows deletes a removed file only when its last handle closes,
+  // which for the ended child's handles can be after the wait has returned (under Wine), so a
+  // later run in the same directory that reused the name could lose its output with it.
+  static std::atomic<unsigned> runs{0};
+  const std::string stem = directory.filename().string() + "." + std::to_string(++runs);
+  const auto outPath = directory.parent_path() / (stem + ".stdout");
+  const auto errPath = directory.parent_path() / (stem + ".stderr");
 
   std::string commandLine = quoted(program.string());
   for (const auto& argument : arguments) commandLine += " " + quoted(argument);
