@@ -12,6 +12,7 @@ command -v g++ >/dev/null || need+=(g++)
 command -v make >/dev/null || need+=(make)
 [ -f /usr/lib/x86_64-linux-gnu/cmake/GTest/GTestConfig.cmake ] || [ -f /usr/lib/cmake/GTest/GTestConfig.cmake ] || need+=(libgtest-dev)
 command -v tmux >/dev/null || need+=(tmux)
+[ -f /usr/lib/x86_64-linux-gnu/cmake/benchmark/benchmarkConfig.cmake ] || [ -f /usr/lib/cmake/benchmark/benchmarkConfig.cmake ] || need+=(libbenchmark-dev)
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" != 0 ]; then
     echo "missing packages: ${need[*]} (install them with apt-get)" >&2
@@ -33,7 +34,9 @@ timed() {
   echo "== $name took $((SECONDS - start)) s"
 }
 native() {
-  cmake -S . -B build
+  # The benchmarks are built too, though not run, so that a change of an interface they use
+  # cannot leave them broken unnoticed.
+  cmake -S . -B build -DKELVANIR_BENCH=ON
   cmake --build build -j"$jobs"
   # Every test runs once: an intermittent failure is a fault to find, never retried away.
   ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
