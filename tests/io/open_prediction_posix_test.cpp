@@ -3,7 +3,9 @@
 // that open then gives, so that the check can never drift from the run. The prediction comes
 // first: the open may create or empty the file.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -24,6 +26,17 @@ struct Entry {
   const char* name;
   std::function<void()> make;  // makes "X" (and what it needs) in the current directory
 };
+
+// A listening socket named "X"; it stays for the rest of the test (its directory goes with it).
+void makeSocket() {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  address.sun_path[0] = 'X';
+  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+}
 
 const char* wayName(OpenWay way) {
   switch (way) {
@@ -46,6 +59,7 @@ TEST(OpenPredictionTest, EachWayOfEachEntryIsPredictedAsItOpens) {
       {"a file in a missing directory", [] { fs::create_directory("X"); }},
       {"a directory", [] { fs::create_directory("X"); }},
       {"a FIFO", [] { ASSERT_EQ(::mkfifo("X", 0644), 0); }},
+      {"a socket", makeSocket},
       {"a link to /dev/null", [] { fs::create_symlink("/dev/null", "X"); }},
       {"a link to nothing", [] { fs::create_symlink("nowhere", "X"); }},
       {"a link into a missing directory", [] { fs::create_symlink("no/where", "X"); }},
