@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -163,6 +164,13 @@ ErrorKind openFailureKindOf(int error, OpenWay way, const std::string& path) {
       return kind != ErrorKind::unprintable ? kind : openFailureKind(OpenFailure::unknown, way);
     }
   }
+}
+
+// The refusal of an input, or a record file, that opened: anything but a regular file.
+std::optional<Failure> inputRefusal(mode_t mode) {
+  if (S_ISREG(mode)) return std::nullopt;
+  return S_ISDIR(mode) ? systemFailure(ErrorKind::pathFileAccessError, EISDIR)
+                       : Failure(ErrorKind::pathFileAccessError, kNotRegular);
 }
 
 Failure openFailure(int error, OpenWay way, const std::string& path) {
@@ -395,11 +403,9 @@ class PosixFileSystem final : public FileSystem {
       ::close(opened.fd);
       return {nullptr, systemFailure(ErrorKind::pathFileAccessError, error)};
     }
-    if (!S_ISREG(info.st_mode)) {
+    if (const auto refused = inputRefusal(info.st_mode)) {
       ::close(opened.fd);
-      return {nullptr, S_ISDIR(info.st_mode)
-                           ? systemFailure(ErrorKind::pathFileAccessError, EISDIR)
-                           : Failure(ErrorKind::pathFileAccessError, kNotRegular)};
+      return {nullptr, *refused};
     }
     return {std::make_unique<PosixFile>(opened.fd), ErrorKind::none};
   }
@@ -549,11 +555,8 @@ class PosixFileSystem final : public FileSystem {
     } else {
       return failing(openFailure(accessError(path, R_OK | W_OK), way, path));
     }
-    if (S_ISSOCK(info.st_mode)) return failing(openFailure(ENXIO, way, path));
-    if (S_ISDIR(info.st_mode))
-      return failing(systemFailure(ErrorKind::pathFileAccessError, EISDIR));
-    if (!S_ISREG(info.st_mode))
-      return failing(Failure(ErrorKind::pathFileAccessError, kNotRegular));
+    // A socket fails the open itself (ENXIO), which openFailure refuses for the same words.
+    if (const auto refused = inputRefusal(info.st_mode)) return failing(*refused);
     return outlook;
   }
 
