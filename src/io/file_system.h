@@ -78,6 +78,10 @@ struct Failure {
   std::string_view words() const { return reason.empty() ? errorMessage(kind) : reason; }
 };
 
+// The words of a refusal alike on every system: a name that is a symbolic link to nothing,
+// through which neither an output nor a record file is ever created.
+constexpr std::string_view kLinkToNothing = "a symbolic link to a file that does not exist";
+
 // What makes a file the same file through any link: the device and inode on POSIX, the
 // volume serial number and file index on Windows.
 struct FileIdentity {

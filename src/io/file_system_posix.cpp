@@ -142,7 +142,6 @@ Failure stepFailure(int error, FileStep step) {
 
 // The adapter's own refusals.
 constexpr std::string_view kNotRegular = "not a regular file";
-constexpr std::string_view kLinkToNothing = "a symbolic link to a file that does not exist";
 
 ErrorKind openFailureKindOf(int error, OpenWay way, const std::string& path) {
   switch (error) {

@@ -89,7 +89,6 @@ Failure stepFailure(DWORD error, FileStep step) {
 // The adapter's own refusals.
 constexpr std::string_view kNotOnDisk = "not a file on a disk";
 constexpr std::string_view kIsDirectory = "a directory";
-constexpr std::string_view kLinkToNothing = "a symbolic link to a file that does not exist";
 
 ErrorKind openFailureKindOf(DWORD error, OpenWay way) {
   switch (error) {
