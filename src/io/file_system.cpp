@@ -18,6 +18,11 @@ ErrorKind openFailureKind(OpenFailure failure, OpenWay way) {
   return way == OpenWay::textInput ? ErrorKind::fileNotFound : ErrorKind::pathFileAccessError;
 }
 
+ErrorKind openFailureKind(ErrorKind systemKind, OpenWay way) {
+  return systemKind != ErrorKind::unprintable ? systemKind
+                                              : openFailureKind(OpenFailure::unknown, way);
+}
+
 ErrorKind stepFailureKind(ErrorKind systemKind, FileStep step) {
   if (systemKind != ErrorKind::unprintable) return systemKind;
   switch (step) {

@@ -48,6 +48,9 @@ enum class OpenFailure {
 
 // The kind an open failure is reported as, by the DOS rules for each way of opening.
 ErrorKind openFailureKind(OpenFailure failure, OpenWay way);
+// `systemKind`, the kind an adapter mapped its system's error to; for an error without a kind of
+// its own (unprintable), the way's kind for an unknown failure.
+ErrorKind openFailureKind(ErrorKind systemKind, OpenWay way);
 
 // The steps after an open: those of an open file, and renaming and removing by name. Opening
 // itself is decided by openFailureKind.

@@ -158,10 +158,8 @@ ErrorKind openFailureKindOf(int error, OpenWay way, const std::string& path) {
     case EMFILE:
     case ENFILE:
       return openFailureKind(OpenFailure::tooManyOpenFiles, way);
-    default: {
-      const ErrorKind kind = commonFailure(error);
-      return kind != ErrorKind::unprintable ? kind : openFailureKind(OpenFailure::unknown, way);
-    }
+    default:
+      return openFailureKind(commonFailure(error), way);
   }
 }
 

@@ -96,10 +96,8 @@ ErrorKind openFailureKindOf(DWORD error, OpenWay way) {
       return openFailureKind(OpenFailure::missingFile, way);
     case ERROR_TOO_MANY_OPEN_FILES:
       return openFailureKind(OpenFailure::tooManyOpenFiles, way);
-    default: {
-      const ErrorKind kind = commonFailure(error);
-      return kind != ErrorKind::unprintable ? kind : openFailureKind(OpenFailure::unknown, way);
-    }
+    default:
+      return openFailureKind(commonFailure(error), way);
   }
 }
 

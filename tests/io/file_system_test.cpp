@@ -73,27 +73,31 @@ TEST(FileSystemTest, UnknownFailureAtEachStep) {
   const struct {
     const char* name;
     ErrorKind kind;
-  } opens[] = {
-      {"open a text input", openFailureKind(OpenFailure::unknown, OpenWay::textInput)},
-      {"open a text output", openFailureKind(OpenFailure::unknown, OpenWay::textOutput)},
-      {"open a record file", openFailureKind(OpenFailure::unknown, OpenWay::recordFile)},
-      {"read", stepFailureKind(ErrorKind::unprintable, FileStep::read)},
-      {"find the length", stepFailureKind(ErrorKind::unprintable, FileStep::length)},
-      {"write", stepFailureKind(ErrorKind::unprintable, FileStep::write)},
-      {"close", stepFailureKind(ErrorKind::unprintable, FileStep::close)},
-      {"rename", stepFailureKind(ErrorKind::unprintable, FileStep::rename)},
-      {"remove", stepFailureKind(ErrorKind::unprintable, FileStep::remove)},
+    ErrorKind expected;
+  } rows[] = {
+      {"open a text input", openFailureKind(ErrorKind::unprintable, OpenWay::textInput),
+       ErrorKind::fileNotFound},
+      {"open a text output", openFailureKind(ErrorKind::unprintable, OpenWay::textOutput),
+       ErrorKind::pathFileAccessError},
+      {"open a record file", openFailureKind(ErrorKind::unprintable, OpenWay::recordFile),
+       ErrorKind::pathFileAccessError},
+      {"read", stepFailureKind(ErrorKind::unprintable, FileStep::read), ErrorKind::deviceIoError},
+      {"find the length", stepFailureKind(ErrorKind::unprintable, FileStep::length),
+       ErrorKind::deviceIoError},
+      {"write", stepFailureKind(ErrorKind::unprintable, FileStep::write), ErrorKind::deviceFault},
+      {"close", stepFailureKind(ErrorKind::unprintable, FileStep::close), ErrorKind::deviceIoError},
+      {"rename", stepFailureKind(ErrorKind::unprintable, FileStep::rename), ErrorKind::unprintable},
+      {"remove", stepFailureKind(ErrorKind::unprintable, FileStep::remove), ErrorKind::unprintable},
   };
-  const ErrorKind expected[] = {
-      ErrorKind::fileNotFound,  ErrorKind::pathFileAccessError, ErrorKind::pathFileAccessError,
-      ErrorKind::deviceIoError, ErrorKind::deviceIoError,       ErrorKind::deviceFault,
-      ErrorKind::deviceIoError, ErrorKind::unprintable,         ErrorKind::unprintable,
-  };
-  for (std::size_t i = 0; i < std::size(opens); ++i) {
-    SCOPED_TRACE(opens[i].name);
-    EXPECT_EQ(opens[i].kind, expected[i]);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.kind, row.expected);
   }
-  // An error with a kind of its own keeps it at every step.
+  // An error with a kind of its own keeps it at every way of opening and every step.
+  for (const OpenWay way :
+       {OpenWay::textInput, OpenWay::textOutput, OpenWay::recordFile, OpenWay::inspect}) {
+    EXPECT_EQ(openFailureKind(ErrorKind::diskFull, way), ErrorKind::diskFull);
+  }
   for (const FileStep step : {FileStep::read, FileStep::length, FileStep::write, FileStep::close,
                               FileStep::rename, FileStep::remove}) {
     EXPECT_EQ(stepFailureKind(ErrorKind::diskFull, step), ErrorKind::diskFull);
