@@ -304,6 +304,8 @@ OpenAttempt openForReading(const std::string& path, OpenWay way) {
   OpenAttempt result;
   const auto attempt = [&](int flags) {
     if (result.fd >= 0) return;
+    // A missing entry, or a missing directory on its way, opens with no access.
+    if (result.firstError == ENOENT || result.firstError == ENOTDIR) return;
     result.fd = ::open(path.c_str(), flags | kOpenFlags);
     if (result.fd < 0 && result.firstError == 0) result.firstError = errno;
   };
@@ -381,10 +383,12 @@ class PosixFileSystem final : public FileSystem {
     OpenAttempt opened;
     const std::string slashed = slashedPath(dosPath);
     const bool own = isOwnName(dosPath);
-    if (own || lookupKeepsWhenPresent(slashed)) opened = openForReading(slashed, way);
+    const bool triedAsWritten = own || lookupKeepsWhenPresent(slashed);
+    if (triedAsWritten) opened = openForReading(slashed, way);
     if (opened.fd < 0) {
       const std::string path = own ? slashed : systemPath(dosPath);
-      if (!own) opened = openForReading(path, way);
+      // A missing file that the lookup names as written has failed already.
+      if (!triedAsWritten || path != slashed) opened = openForReading(path, way);
       if (opened.fd < 0 && opened.firstError == ENOENT && way == OpenWay::recordFile) {
         opened = createRecordFile(path);
       }
