@@ -25,6 +25,7 @@ using testing::writeFile;
 struct Entry {
   const char* name;
   std::function<void()> make;  // makes "X" (and what it needs) in the current directory
+  const char* path = "X";      // the DOS path opened
 };
 
 // A listening socket named "X"; it stays for the rest of the test (its directory goes with it).
@@ -56,7 +57,7 @@ TEST(OpenPredictionTest, EachWayOfEachEntryIsPredictedAsItOpens) {
   const Entry entries[] = {
       {"a file", [] { writeFile("X", "bytes"); }},
       {"a missing file", [] {}},
-      {"a file in a missing directory", [] { fs::create_directory("X"); }},
+      {"a file in a missing directory", [] { fs::create_directory("X"); }, "X\\NO\\X"},
       {"a directory", [] { fs::create_directory("X"); }},
       {"a FIFO", [] { ASSERT_EQ(::mkfifo("X", 0644), 0); }},
       {"a socket", makeSocket},
@@ -68,7 +69,7 @@ TEST(OpenPredictionTest, EachWayOfEachEntryIsPredictedAsItOpens) {
          writeFile("target", "bytes");
          fs::create_symlink("target", "X");
        }},
-      {"a path through a file", [] { writeFile("F", "bytes"); }},
+      {"a path through a file", [] { writeFile("F", "bytes"); }, "F\\X"},
   };
   for (const Entry& entry : entries) {
     for (const OpenWay way :
@@ -76,13 +77,9 @@ TEST(OpenPredictionTest, EachWayOfEachEntryIsPredictedAsItOpens) {
       SCOPED_TRACE(std::string(entry.name) + ", " + wayName(way));
       TempDir dir;
       entry.make();
-      const std::string path = std::string(entry.name) == "a file in a missing directory"
-                                   ? "X\\NO\\X"
-                               : std::string(entry.name) == "a path through a file" ? "F\\X"
-                                                                                    : "X";
       auto files = makeSystemFileSystem();
-      const OpenOutlook outlook = files->predictOpen(path, way);
-      const auto opened = files->open(path, way);
+      const OpenOutlook outlook = files->predictOpen(entry.path, way);
+      const auto opened = files->open(entry.path, way);
       EXPECT_EQ(outlook.failure.kind, opened.failure.kind);
       EXPECT_EQ(outlook.failure.words(), opened.failure.words());
     }
