@@ -28,6 +28,7 @@
 #include "support/process_end_posix.h"
 #include "support/records.h"
 #include "support/run_program.h"
+#include "support/run_program_posix.h"
 #include "support/snapshot.h"
 #include "support/temp_dir.h"
 #include "support/wait_child_posix.h"
@@ -78,71 +79,42 @@ std::optional<Account> unprivilegedAccount() {
   return Account{nobody->pw_uid, nobody->pw_gid};
 }
 
-// Runs the program with `arguments` in `directory` with standard input from /dev/null and
-// standard output and error in files; the child keeps no descriptor of the test binary beyond
-// 0, 1 and 2, so that an open-file limit counts the program's own files only.
+// Runs the program with `arguments` in `directory` under `limits`, with standard input from
+// /dev/null and standard output and error in files.
 ProgramRun runLimited(const fs::path& directory, const Limits& limits,
                       const std::vector<std::string>& arguments) {
-  const fs::path side = directory.parent_path() / directory.filename();
-  const fs::path outPath = side.string() + ".stdout";
-  const fs::path errPath = side.string() + ".stderr";
   // The program is copied beside the directory, so that an unprivileged user can run it
   // wherever the build lives.
-  const fs::path program = side.string() + ".kelvanir";
+  const fs::path program = directory.parent_path() / (directory.filename().string() + ".kelvanir");
   fs::copy_file(programPath(), program, fs::copy_options::overwrite_existing);
   fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec);
   std::optional<Account> account;
   if (limits.unprivileged) account = unprivilegedAccount();
-  std::string pathVariable = "PATH=";
-  if (const char* path = std::getenv("PATH")) pathVariable += path;
-  const std::string programText = program.string();
+  std::vector<std::string> environment = {"PATH="};
+  if (const char* path = std::getenv("PATH")) environment.front() += path;
+  if (!limits.comspec.empty()) environment.push_back("COMSPEC=" + limits.comspec);
 
-  const pid_t child = ::fork();
-  if (child < 0) throw std::runtime_error("cannot fork");
-  if (child == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0) ::_exit(126);
-    ::dup2(in, STDIN_FILENO);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
-    for (int fd = 3; fd < 4096; ++fd) ::close(fd);
-    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+  const auto prepare = [&] {
     // The program itself ignores SIGXFSZ, so that a write past a file-size limit fails with
     // EFBIG; the default disposition is given here, so that the cases show it does.
     ::signal(SIGXFSZ, SIG_DFL);
     if (limits.fileSize) {
       const rlimit limit{*limits.fileSize, *limits.fileSize};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
     }
-    if (account) {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(account->gid) != 0 ||
-          ::setuid(account->uid) != 0) {
-        ::_exit(126);
-      }
+    if (account && (::setgroups(0, nullptr) != 0 || ::setgid(account->gid) != 0 ||
+                    ::setuid(account->uid) != 0)) {
+      return false;
     }
     if (limits.openFiles) {
       const rlimit limit{*limits.openFiles, *limits.openFiles};
-      if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(126);
+      if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
     }
-    std::vector<char*> argv = {const_cast<char*>(programText.c_str())};
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::string comspecVariable = "COMSPEC=" + limits.comspec;
-    char* const envp[] = {pathVariable.data(),
-                          limits.comspec.empty() ? nullptr : comspecVariable.data(), nullptr};
-    ::execve(argv[0], argv.data(), envp);
-    ::_exit(127);
-  }
-  ProgramRun run;
-  run.exitStatus = waitForChild(child, limits.deadline);
-  run.standardOutput = readFile(outPath);
-  run.standardError = readFile(errPath);
-  fs::remove(outPath);
-  fs::remove(errPath);
+    return true;
+  };
+  const ProgramRun run =
+      runForkedIn(directory, arguments, environment, program, prepare, limits.deadline);
   fs::remove(program);
   return run;
 }

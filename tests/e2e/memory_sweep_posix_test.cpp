@@ -4,10 +4,8 @@
 // it reaches main. Each run ends with status 0 and either completes or writes exactly the
 // memory report, never aborts; the host files keep their bytes and no list is left behind as
 // its backup.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -16,8 +14,8 @@
 #include "support/notation.h"
 #include "support/records.h"
 #include "support/run_program.h"
+#include "support/run_program_posix.h"
 #include "support/temp_dir.h"
-#include "support/wait_child_posix.h"
 
 namespace kelvanir::testing {
 namespace {
@@ -109,27 +107,12 @@ SweepRun runFailing(const fs::path& dir, const std::string& setting, long n) {
 
 // The program under a limit of `kib` KiB of address space, in `dir`.
 ProgramRun runUnderLimit(const fs::path& dir, rlim_t kib, const char* argument = nullptr) {
-  const fs::path outPath = dir.string() + ".stdout";
-  const fs::path errPath = dir.string() + ".stderr";
-  const std::string program = programPath().string();
-  const pid_t child = ::fork();
-  if (child < 0) throw std::runtime_error("cannot fork");
-  if (child == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
-    ::dup2(in, STDIN_FILENO);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
+  std::vector<std::string> arguments;
+  if (argument != nullptr) arguments.emplace_back(argument);
+  return runForkedIn(dir, arguments, {}, programPath(), [kib] {
     const rlimit limit{kib * 1024, kib * 1024};
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
-    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(argument), nullptr};
-    char* const envp[] = {nullptr};
-    ::execve(argv[0], argv, envp);
-    ::_exit(127);
-  }
-  return collectRun(waitForChild(child), outPath, errPath);
+    return ::setrlimit(RLIMIT_AS, &limit) == 0;
+  });
 }
 
 // The status of a program that the loader could not start, short of memory, before main.

@@ -1,4 +1,6 @@
 // Running the program under test on POSIX.
+#include "support/run_program_posix.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
@@ -47,6 +49,42 @@ ProgramRun runProgramIn(const std::filesystem::path& directory,
   posix_spawn_file_actions_destroy(&actions);
   if (failure != 0) throw std::runtime_error("cannot start the program");
   return collectRun(waitForChild(child), outPath, errPath);
+}
+
+ProgramRun runForkedIn(const std::filesystem::path& directory,
+                       const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment,
+                       const std::filesystem::path& program, const std::function<bool()>& prepare,
+                       std::chrono::milliseconds deadline) {
+  const auto outPath = directory.parent_path() / (directory.filename().string() + ".stdout");
+  const auto errPath = directory.parent_path() / (directory.filename().string() + ".stderr");
+  // Everything the child needs is made before the fork: the child only makes system calls.
+  std::vector<std::string> args = {program.string()};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envText = environment;
+  std::vector<char*> envp;
+  for (auto& entry : envText) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("cannot fork");
+  if (child == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) ::_exit(126);
+    ::dup2(in, STDIN_FILENO);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    for (int fd = 3; fd < 4096; ++fd) ::close(fd);
+    if (::chdir(directory.c_str()) != 0 || !prepare()) ::_exit(126);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  return collectRun(waitForChild(child, deadline), outPath, errPath);
 }
 
 }  // namespace kelvanir::testing

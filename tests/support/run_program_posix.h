@@ -1,0 +1,28 @@
+// Running the program from a forked child on POSIX, for the tests that set the child up in
+// ways that spawning cannot (resource limits, another user).
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+
+namespace kelvanir::testing {
+
+// Runs `program` with `arguments` in `directory` as runProgramIn does (standard input from
+// /dev/null, standard output and error in files beside the directory), from a child that
+// keeps no descriptor of the test beyond 0, 1 and 2, so that a limit of open files counts the
+// program's own files only. The child's environment is exactly `environment` ("NAME=value").
+// `prepare` runs in the child just before the program starts; it makes system calls only and
+// returns false when one fails, which ends the child with status 126. A child still running at
+// `deadline` is killed and the run throws.
+ProgramRun runForkedIn(const std::filesystem::path& directory,
+                       const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment,
+                       const std::filesystem::path& program, const std::function<bool()>& prepare,
+                       std::chrono::milliseconds deadline = kChildDeadline);
+
+}  // namespace kelvanir::testing
