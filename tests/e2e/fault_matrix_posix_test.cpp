@@ -25,6 +25,7 @@
 
 #include "support/check_against_run.h"
 #include "support/notation.h"
+#include "support/outside_interpreter_posix.h"
 #include "support/process_end_posix.h"
 #include "support/records.h"
 #include "support/run_program.h"
@@ -657,12 +658,8 @@ TEST(FaultMatrixTest, RecordFilesThatAreNotRegularFiles) {
 TEST(FaultMatrixTest, DISABLED_AnInterpreterThatNeverEnds) {
   TempDir side;
   const fs::path childPid = side.path() / "child.pid";
-  const fs::path interpreter = side.path() / "interpreter.sh";
-  writeFile(interpreter,
-            "#!/bin/sh\nset -- $2\ncase \"$1\" in\nRENAME) mv -- \"$2\" \"$3\" ;;\n"
-            "SORT) sleep 1000 & echo $! >" +
-                childPid.string() + "; sleep 1000 ;;\nDEL) rm -f -- \"$2\" ;;\nesac\n");
-  fs::permissions(interpreter, fs::perms::all);
+  const fs::path interpreter = writeInterpreterWithSort(
+      side.path(), "sleep 1000 & echo $! >" + childPid.string() + "; sleep 1000");
   Board board;
   board.sortFlag = "1";
   Limits limits;
@@ -692,18 +689,6 @@ const std::string kBoardScreen = decodeNotation(
     "{1}{=78}\n"
     "\n");
 
-// An outside interpreter as DOS has it, on a file system that tells names apart by case: mv,
-// sort and rm take every name exactly as given.
-fs::path writeExactInterpreter(const fs::path& dir) {
-  const fs::path interpreter = dir / "interpreter.sh";
-  writeFile(
-      interpreter,
-      "#!/bin/sh\nset -- $2\ncase \"$1\" in\nRENAME) mv -- \"$2\" \"$3\" ;;\n"
-      "SORT) LC_ALL=C sort -s -f <\"${2#<}\" >\"${3#>}\" ;;\nDEL) rm -f -- \"$2\" ;;\nesac\n");
-  fs::permissions(interpreter, fs::perms::all);
-  return interpreter;
-}
-
 // A list's name and its backup's are the program's own, taken exactly as it writes them: a
 // 1.dat beside 1.DAT is some other file, which the run neither reads, nor shows, nor changes,
 // whichever interpreter sorts.
@@ -712,7 +697,10 @@ TEST(FaultMatrixTest, ASecondNameOfAListByCase) {
   Board board;
   board.sortFlag = "1";
   Limits outside;
-  outside.comspec = writeExactInterpreter(side.path()).string();
+  // An outside interpreter as DOS has it, on a file system that tells names apart by case: mv,
+  // sort and rm take every name exactly as given.
+  outside.comspec =
+      writeInterpreterWithSort(side.path(), "LC_ALL=C sort -s -f <\"${2#<}\" >\"${3#>}\"").string();
   const auto plainFile = [](const fs::path& dir) {
     writeFile(dir / "1.dat", "a file of the sysop's own\r\n");
   };
@@ -731,17 +719,6 @@ TEST(FaultMatrixTest, ASecondNameOfAListByCase) {
       {"1.dat a link to CALLERS.LOG, an outside interpreter", board, linkToLog, outside, "", sorted,
        ""},
   });
-}
-
-// An outside interpreter whose SORT does `sortBody` instead ($3 is the output redirection); RENAME
-// and DEL work as the DOS commands do.
-fs::path writeInterpreterWithSort(const fs::path& dir, const std::string& sortBody) {
-  const fs::path interpreter = dir / "interpreter.sh";
-  writeFile(interpreter,
-            "#!/bin/sh\nset -- $2\ncase \"$1\" in\nRENAME) mv -- \"$2\" \"$3\" ;;\nSORT) " +
-                sortBody + " ;;\nDEL) rm -f -- \"$2\" ;;\nesac\n");
-  fs::permissions(interpreter, fs::perms::all);
-  return interpreter;
 }
 
 // A SORT that changes the backup as well: the list is checked against the lines the run wrote,

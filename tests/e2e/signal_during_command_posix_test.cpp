@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "support/outside_interpreter_posix.h"
 #include "support/process_end_posix.h"
 #include "support/records.h"
 #include "support/run_program.h"
@@ -68,12 +69,9 @@ TEST(SignalDuringCommandTest, EndingTheProgramDuringSortKeepsTheList) {
     TempDir side;
     TempDir dir;
     const fs::path sorting = side.path() / "SORTING";
-    const fs::path interpreter = side.path() / "interpreter.sh";
-    writeFile(interpreter,
-              "#!/bin/sh\nset -- $2\ncase \"$1\" in\nRENAME) mv -- \"$2\" \"$3\" ;;\n"
-              "SORT) echo partial >\"${3#>}\"; echo $$ >" +
-                  sorting.string() + "; sleep 1000 ;;\nDEL) rm -f -- \"$2\" ;;\nesac\n");
-    fs::permissions(interpreter, fs::perms::owner_all);
+    // SORT writes into the list's name and then never ends.
+    const fs::path interpreter = writeInterpreterWithSort(
+        side.path(), "echo partial >\"${3#>}\"; echo $$ >" + sorting.string() + "; sleep 1000");
     writeFile(dir.path() / "KELVAN.CFG",
               crlfLines({"Signal test", "", "", "", "", "", "", "", "1", "", "", "", "", "", "",
                          "EchoNet", "Echo Net"}));
