@@ -118,18 +118,8 @@ TEST(SignalDuringCommandTest, EndingTheProgramEndsTheInterpreter) {
                          "EchoNet", "Echo Net"}));
     writeFile(dir.path() / "CALLERS.LOG", crlfLines({"MARY JONES logged on"}));
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
-    std::string program = programPath().string();
-    std::string comspec = "COMSPEC=" + interpreter.string();
-    char* argv[] = {program.data(), nullptr};
-    char* envp[] = {comspec.data(), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv, envp), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t child = startProgram(dir.path(), interpreter);
+    ASSERT_GT(child, 0);
 
     const std::string shell = awaitFile(dir.path() / "SHELL.PID");
     const std::string sleeper = awaitFile(dir.path() / "CHILD.PID");
