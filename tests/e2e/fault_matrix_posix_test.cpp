@@ -494,18 +494,21 @@ TEST(FaultMatrixTest, LinksToOtherFilesAreFollowed) {
   });
 }
 
+// Preparations that put something other than a regular file at `name`: a FIFO without a
+// writer, or a symbolic link to the device `device`.
+std::function<void(const fs::path&)> fifo(const char* name) {
+  return [=](const fs::path& dir) {
+    fs::remove(dir / name);
+    ASSERT_EQ(::mkfifo((dir / name).c_str(), 0644), 0);
+  };
+}
+std::function<void(const fs::path&)> device(const char* name, const char* device) {
+  return [=](const fs::path& dir) { symlinkTo(dir / name, device); };
+}
+
 // A text input that is no regular file could never end (/dev/zero) or never start (a FIFO
 // without a writer): it is refused when opened, as a directory is.
 TEST(FaultMatrixTest, TextInputsThatAreNotRegularFiles) {
-  const auto fifo = [](const char* name) {
-    return [=](const fs::path& dir) {
-      fs::remove(dir / name);
-      ASSERT_EQ(::mkfifo((dir / name).c_str(), 0644), 0);
-    };
-  };
-  const auto device = [](const char* name, const char* device) {
-    return [=](const fs::path& dir) { symlinkTo(dir / name, device); };
-  };
   const std::string logRefused =
       "\r\nPath/File access error in module KLV      at address 1C4A:0210\r\n";
   const std::string configurationRefused =
@@ -588,12 +591,6 @@ TEST(FaultMatrixTest, HostFilesThatAreLinksToNothing) {
 // Record and byte files must be regular files like the text inputs: a FIFO, a socket or a
 // device is refused when it is opened.
 TEST(FaultMatrixTest, RecordFilesThatAreNotRegularFiles) {
-  const auto fifo = [](const char* name) {
-    return [=](const fs::path& dir) {
-      fs::remove(dir / name);
-      ASSERT_EQ(::mkfifo((dir / name).c_str(), 0644), 0);
-    };
-  };
   const auto socketAt = [](const char* name) {
     return [=](const fs::path& dir) {
       fs::remove(dir / name);
@@ -607,9 +604,6 @@ TEST(FaultMatrixTest, RecordFilesThatAreNotRegularFiles) {
       ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
       ::close(s);
     };
-  };
-  const auto device = [](const char* name, const char* device) {
-    return [=](const fs::path& dir) { symlinkTo(dir / name, device); };
   };
   runFaultCases({
       {"USERS.SUP a FIFO",
