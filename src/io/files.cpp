@@ -49,10 +49,9 @@ void closeAfterReading(std::unique_ptr<File>& file) {
 
 namespace {
 
-// Why `path` is a bad file name: the first byte that makes it one.
-ErrorCause badFileNameCause(std::string_view path, OpenWay way) {
-  const std::size_t at = badFileNameAt(path).value_or(0);
-  const auto c = static_cast<unsigned char>(path.empty() ? 0 : path[at]);
+// Why `path` is a bad file name: the byte at `at`, the first that makes it one.
+ErrorCause badFileNameCause(std::string_view path, std::size_t at, OpenWay way) {
+  const auto c = static_cast<unsigned char>(path[at]);
   const char shown[] = {static_cast<char>(c), '\0'};
   static constexpr char kDigits[] = "0123456789";
   const char code[] = {kDigits[c / 10 % 10], kDigits[c % 10], '\0'};
@@ -67,7 +66,9 @@ ErrorCause badFileNameCause(std::string_view path, OpenWay way) {
 }  // namespace
 
 std::unique_ptr<File> openFile(FileSystem& fs, std::string_view path, OpenWay way, Location at) {
-  if (isBadFileName(path)) throw RunError(ErrorKind::badFileName, at, badFileNameCause(path, way));
+  if (const auto bad = badFileNameAt(path)) {
+    throw RunError(ErrorKind::badFileName, at, badFileNameCause(path, *bad, way));
+  }
   auto opened = fs.open(path, way);
   if (!opened.ok()) throw RunError(opened.failure.kind, at, openCause(path, way, opened.failure));
   return std::move(opened.value);
