@@ -3,6 +3,8 @@
 
 #include <optional>
 
+#include "base/numbers.h"
+
 namespace kelvanir {
 
 std::optional<std::size_t> badFileNameAt(std::string_view path) {
@@ -53,10 +55,8 @@ namespace {
 ErrorCause badFileNameCause(std::string_view path, std::size_t at, OpenWay way) {
   const auto c = static_cast<unsigned char>(path[at]);
   const char shown[] = {static_cast<char>(c), '\0'};
-  static constexpr char kDigits[] = "0123456789";
-  const char code[] = {kDigits[c / 10 % 10], kDigits[c % 10], '\0'};
   const ErrorCause reason =
-      c < 32    ? ErrorCause{"the name holds the control byte ", c < 10 ? code + 1 : code}
+      c < 32    ? ErrorCause{"the name holds the control byte ", decimalText(c)}
       : c == ':' ? ErrorCause{"the name holds \":\" other than right after a drive letter at its "
                              "start"}
                  : ErrorCause{"the name holds \"", shown, "\", which a file name cannot hold"};
