@@ -170,14 +170,13 @@ class PosixInterpreter final : public CommandRunner {
       throw startFailure(program_, Failure(startFailureKind(failure), systemErrorMessage(failure)));
     }
     if (!waitUntil(child, Clock::now() + timeLimit_)) {
-      // Too long: the whole group is asked to end, and a second later made to.
+      // Too long: the whole group is asked to end, and a second later made to, below.
       ::kill(-child, SIGTERM);
       waitUntil(child, Clock::now() + std::chrono::seconds(1));
-      ::kill(-child, SIGKILL);
     }
     // What the interpreter left running in its group (a background child still writing to the
-    // list) ends with it; the child is not reaped before, so that its group cannot be taken
-    // by another process meanwhile.
+    // list), or all of it when it took too long, ends with it; the child is not reaped before,
+    // so that its group cannot be taken by another process meanwhile.
     ::kill(-child, SIGKILL);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
