@@ -14,6 +14,7 @@
 
 #include "support/check_against_run.h"
 #include "support/run_program.h"
+#include "support/sample_board.h"
 #include "support/snapshot.h"
 #include "support/temp_dir.h"
 
@@ -22,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSource = KELVANIR_SOURCE_DIR;
 constexpr uid_t kNobody = 65534;
 
 struct BoardDirs {
@@ -67,7 +67,7 @@ void runBoardCases(const std::vector<BoardCase>& rows) {
     TempDir temp;
     const BoardDirs setup{temp.path() / "board", temp.path()};
     fs::create_directory(setup.board);
-    copyTree(kSource / "examples" / "board", setup.board);
+    copySampleBoard(setup.board);
     fs::permissions(temp.path(), fs::perms::owner_all | fs::perms::group_read |
                                      fs::perms::group_exec | fs::perms::others_read |
                                      fs::perms::others_exec);

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "support/run_program.h"
+#include "support/sample_board.h"
 #include "support/snapshot.h"
 #include "support/temp_dir.h"
 
@@ -18,19 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSource = KELVANIR_SOURCE_DIR;
-
-// The sample board with its KELVAN.CFG line `number` (from 1) replaced by `text`.
-void setLine(const fs::path& dir, std::size_t number, const std::string& text) {
-  const Bytes old = readFile(dir / "KELVAN.CFG");
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < old.size();) {
-    const std::size_t end = old.find("\r\n", start);
-    lines.push_back(old.substr(start, end - start));
-    start = end + 2;
-  }
-  lines.at(number - 1) = text;
-  writeFile(dir / "KELVAN.CFG", crlfLines(lines));
-}
 
 void withLfLineEnds(const fs::path& file) {
   Bytes bytes = readFile(file);
@@ -64,7 +52,7 @@ Checked checkBoard(const std::function<void(const fs::path&)>& mistake,
                    const std::vector<std::string>& arguments = {"--check"},
                    const std::map<std::string, std::string>& environment = {}) {
   TempDir dir;
-  copyTree(kSource / "examples" / "board", dir.path());
+  copySampleBoard(dir.path());
   if (mistake) mistake(dir.path());
   const Snapshot before = snapshot(dir.path());
   Checked checked;
@@ -105,7 +93,7 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
     std::vector<std::string> lines;
   } rows[] = {
       {"a directory setting without its trailing backslash",
-       [](const fs::path& dir) { setLine(dir, 3, "BBS"); },
+       [](const fs::path& dir) { replaceConfigurationLine(dir, 3, "BBS"); },
        1,
        {"  UserDir \"BBS\": the current directory",
         "    USERS.DAT: not found: a run creates BBSUSERS.DAT empty",
@@ -116,14 +104,14 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
         "A run writes 3 list files and a display screen of 3 pages for nobody (no caller is "
         "identified), unless what cannot be known before a run ends it first."}},
       {"a wrong DataDir",
-       [](const fs::path& dir) { setLine(dir, 4, "BBS\\"); },
+       [](const fs::path& dir) { replaceConfigurationLine(dir, 4, "BBS\\"); },
        1,
        {"    MCONF.DAT: not found: a run creates BBS/MCONF.DAT empty",
         "    FAREA.DAT: not found: a run creates BBS/FAREA.DAT empty",
         "  MCONF.DAT is not where the settings say: a run creates BBS/MCONF.DAT empty",
         "  Key 1 \"Local\" matches no conference of MCONF.DAT"}},
       {"a trailing blank in LogDir",
-       [](const fs::path& dir) { setLine(dir, 5, "BBS\\ "); },
+       [](const fs::path& dir) { replaceConfigurationLine(dir, 5, "BBS\\ "); },
        2,
        {"    CALLERS.LOG: BBS/ CALLERS.LOG: a run ends with \"File not found\" (" + kNoFile + ")",
         "  LogDir \"BBS\\ \" has blanks before or after it, which are part of every path: "
@@ -149,21 +137,21 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
         "  the caller \"mary jones\" is in no record of USERS.DAT; record 3 holds it in other "
         "letter case"}},
       {"a typing error in a Key",
-       [](const fs::path& dir) { setLine(dir, 18, "EchoNett"); },
+       [](const fs::path& dir) { replaceConfigurationLine(dir, 18, "EchoNett"); },
        1,
        {"  Key 2 \"EchoNett\" matches no conference of MCONF.DAT",
         "  network name \"ECHONET\": 5 conferences"}},
       {"the same Key twice",
-       [](const fs::path& dir) { setLine(dir, 20, "echonet  "); },
+       [](const fs::path& dir) { replaceConfigurationLine(dir, 20, "echonet  "); },
        1,
        {"  Key 3 \"echonet  \" is the same network as Key 2: it never lists anything"}},
       {"SortFlag \"1 \"",
-       [](const fs::path& dir) { setLine(dir, 9, "1 "); },
+       [](const fs::path& dir) { replaceConfigurationLine(dir, 9, "1 "); },
        1,
        {"  SortFlag \"1 \": a run leaves the lists in conference number order",
         "  SortFlag \"1 \" is not exactly 1, so a run does not sort: write \"1\""}},
       {"a Title of 82 characters",
-       [](const fs::path& dir) { setLine(dir, 19, std::string(82, 'T')); },
+       [](const fs::path& dir) { replaceConfigurationLine(dir, 19, std::string(82, 'T')); },
        2,
        {"  line 19  Title 2       \"" + std::string(82, 'T') + "\" (82 characters)",
         "  KELVAN.CFG line 19: Title 2 has 82 characters, at most 81 can be centred: a run ends "
@@ -171,7 +159,7 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
         "A run ends with the report: Illegal function call in module KLV      at address "
         "1C4A:0528"}},
       {"a ScreenDir that does not exist",
-       [](const fs::path& dir) { setLine(dir, 6, "SCREENS\\"); },
+       [](const fs::path& dir) { replaceConfigurationLine(dir, 6, "SCREENS\\"); },
        2,
        {"  ScreenDir \"SCREENS\\\": SCREENS/, which does not exist",
         "    MSGALL.BBS: SCREENS/MSGALL.BBS: a run ends with \"Path not found\" (" + kNoPath + ")",
@@ -193,12 +181,12 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
       // The report quotes a setting as written: "/" stays "/" there (POSIX only, as the
       // expected lines are written with "/" for the system's separator).
       {"a directory setting with slashes and without its last one",
-       [](const fs::path& dir) { setLine(dir, 3, "./BBS"); },
+       [](const fs::path& dir) { replaceConfigurationLine(dir, 3, "./BBS"); },
        1,
        {"  UserDir \"./BBS\" names a directory but does not end in a slash, so a run reads "
         "\"./BBSUSERS.DAT\": write \"./BBS/\""}},
       {"a directory setting with a drive letter",
-       [](const fs::path& dir) { setLine(dir, 3, "C:\\BBS\\"); },
+       [](const fs::path& dir) { replaceConfigurationLine(dir, 3, "C:\\BBS\\"); },
        2,
        {"  UserDir \"C:\\BBS\\\" begins with a drive letter, which paths on this system do not "
         "have: a run takes \"C:\" as a directory's name; write the directory as this system "
@@ -292,7 +280,7 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
 // LogDir elsewhere needs the drop-in.
 TEST(ConfigurationCheckTest, PathUnitDropInOnlyForALogElsewhere) {
   const Checked here = checkBoard([](const fs::path& dir) {
-    setLine(dir, 5, "");
+    replaceConfigurationLine(dir, 5, "");
     fs::rename(dir / "BBS/CALLERS.LOG", dir / "CALLERS.LOG");
   });
   EXPECT_EQ(here.run.exitStatus, 0);
@@ -373,7 +361,7 @@ TEST(ConfigurationCheckTest, NamesInTheLocalesCharacters) {
 TEST(ConfigurationCheckTest, LfBoardGivesTheSameOutputs) {
   const auto outputsOf = [](bool lf) {
     TempDir dir;
-    copyTree(kSource / "examples" / "board", dir.path());
+    copySampleBoard(dir.path());
     if (lf) {
       withLfLineEnds(dir.path() / "KELVAN.CFG");
       withLfLineEnds(dir.path() / "BBS/CALLERS.LOG");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/sample_board.h"
 #include "support/snapshot.h"
 #include "support/temp_dir.h"
 
@@ -42,24 +43,14 @@ const std::string kHeading =
 struct Board {
   TempDir dir;
   explicit Board(const std::function<void(const fs::path&)>& change = nullptr) {
-    copyTree(kSource / "examples" / "board", dir.path());
+    copySampleBoard(dir.path());
     if (change) change(dir.path());
   }
 };
 
 // The sample board with its KELVAN.CFG line `number` (from 1) replaced by `text`.
 std::function<void(const fs::path&)> withLine(std::size_t number, std::string text) {
-  return [number, text](const fs::path& dir) {
-    const Bytes old = readFile(dir / "KELVAN.CFG");
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < old.size();) {
-      const std::size_t end = old.find("\r\n", start);
-      lines.push_back(old.substr(start, end - start));
-      start = end + 2;
-    }
-    lines.at(number - 1) = text;
-    writeFile(dir / "KELVAN.CFG", crlfLines(lines));
-  };
+  return [number, text](const fs::path& dir) { replaceConfigurationLine(dir, number, text); };
 }
 
 // MSGALL.BBS of a real run for `caller` (the log's last caller when empty): the run is made
