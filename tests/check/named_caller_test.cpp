@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <vector>
 
 #include "support/run_program.h"
+#include "support/sample_board.h"
 #include "support/snapshot.h"
 #include "support/temp_dir.h"
 
@@ -16,8 +20,6 @@ namespace kelvanir::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kSource = KELVANIR_SOURCE_DIR;
 
 const char* const kLocalTwo =
     "  1 Key \"Local\": 3 conferences in MCONF.DAT, 2 the caller sees, 1 hidden by level, 0 "
@@ -43,6 +45,32 @@ const char* const kMary =
     "      hidden by flag: 0006 \"Moderators\"\n"
     "  3 Key \"StarNet\": 3 conferences in MCONF.DAT, 3 the caller sees, 0 hidden by level, 0 "
     "hidden by flag; 1 page in 3.DAT\n";
+
+// The check run with `arguments` on a copy of the sample board that `change` (when given) has
+// edited, with its report's lines ending in LF alone; the copy is expected to stay unchanged.
+ProgramRun checkSampleBoard(const std::vector<std::string>& arguments,
+                            const std::function<void(const fs::path&)>& change = nullptr,
+                            const std::map<std::string, std::string>& environment = {}) {
+  TempDir dir;
+  copySampleBoard(dir.path());
+  if (change) change(dir.path());
+  const Snapshot before = snapshot(dir.path());
+  ProgramRun run = runProgramIn(dir.path(), arguments, environment);
+  Bytes& report = run.standardOutput;
+  report.erase(std::remove(report.begin(), report.end(), '\r'), report.end());
+  EXPECT_EQ(snapshot(dir.path()), before);
+  return run;
+}
+
+// The report from its Caller section up to the section of conferences that no network takes.
+std::string callerToNetworks(const std::string& report) {
+  const std::size_t from = report.find("\nCaller\n");
+  const std::size_t to = report.find("\nConferences that no network takes");
+  EXPECT_NE(from, std::string::npos) << report;
+  EXPECT_NE(to, std::string::npos) << report;
+  if (from == std::string::npos || to == std::string::npos || to < from) return {};
+  return report.substr(from, to - from);
+}
 
 TEST(NamedCallerTest, EachUserOfTheSampleBoard) {
   const struct {
@@ -110,23 +138,13 @@ TEST(NamedCallerTest, EachUserOfTheSampleBoard) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    TempDir dir;
-    copyTree(kSource / "examples" / "board", dir.path());
-    const Snapshot before = snapshot(dir.path());
-    ProgramRun run = runProgramIn(dir.path(), {"--check", std::string("--user=") + row.name});
-    Bytes& report = run.standardOutput;
-    report.erase(std::remove(report.begin(), report.end(), '\r'), report.end());
+    const ProgramRun run = checkSampleBoard({"--check", std::string("--user=") + row.name});
+    const Bytes& report = run.standardOutput;
     EXPECT_EQ(run.exitStatus, row.exitStatus);
     EXPECT_EQ(run.standardError, "");
-    EXPECT_EQ(snapshot(dir.path()), before);
-    const std::size_t from = report.find("\nCaller\n");
-    const std::size_t to = report.find("\nConferences that no network takes");
-    ASSERT_NE(from, std::string::npos) << report;
-    ASSERT_NE(to, std::string::npos) << report;
-    EXPECT_EQ(report.substr(from, to - from),
-              "\nCaller\n  name \"" + std::string(row.name) +
-                  "\", given by --user= (CALLERS.LOG is not read)\n" + row.caller + "\nNetworks\n" +
-                  row.networks)
+    EXPECT_EQ(callerToNetworks(report), "\nCaller\n  name \"" + std::string(row.name) +
+                                            "\", given by --user= (CALLERS.LOG is not read)\n" +
+                                            row.caller + "\nNetworks\n" + row.networks)
         << report;
     EXPECT_NE(report.find("\n    CALLERS.LOG: not read: the caller's name is given by --user=\n"),
               std::string::npos)
@@ -138,18 +156,10 @@ TEST(NamedCallerTest, EachUserOfTheSampleBoard) {
 // An empty name identifies nobody, as a log whose last logon gives an empty name; the check
 // answers the question it was asked and warns of nothing.
 TEST(NamedCallerTest, AnEmptyNameIdentifiesNobody) {
-  TempDir dir;
-  copyTree(kSource / "examples" / "board", dir.path());
-  const Snapshot before = snapshot(dir.path());
-  ProgramRun run = runProgramIn(dir.path(), {"--user=", "/CHECK"});
-  Bytes& report = run.standardOutput;
-  report.erase(std::remove(report.begin(), report.end(), '\r'), report.end());
+  const ProgramRun run = checkSampleBoard({"--user=", "/CHECK"});
+  const Bytes& report = run.standardOutput;
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(snapshot(dir.path()), before);
-  const std::size_t from = report.find("\nCaller\n");
-  const std::size_t to = report.find("\nConferences that no network takes");
-  ASSERT_NE(to, std::string::npos) << report;
-  EXPECT_EQ(report.substr(from, to - from),
+  EXPECT_EQ(callerToNetworks(report),
             "\nCaller\n  the name given by --user= is empty: nobody is identified\n\nNetworks\n" +
                 std::string(kLocalTwo) + kEchoNetByLevel + kStarNet)
       << report;
@@ -184,16 +194,14 @@ TEST(NamedCallerTest, TheNameInTheLocalesCharacters) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.caller);
-    TempDir dir;
-    copyTree(kSource / "examples" / "board", dir.path());
     // GUEST, record 4, becomes "J\x9ARGEN" (U with diaeresis is byte 154).
-    Bytes users = readFile(dir.path() / "BBS/USERS.DAT");
-    users.replace(3 * 256, 6, "J\x9ARGEN");
-    writeFile(dir.path() / "BBS/USERS.DAT", users);
-    const Snapshot before = snapshot(dir.path());
-    const ProgramRun run =
-        runProgramIn(dir.path(), {"--check", std::string("--user=") + row.name}, row.environment);
-    EXPECT_EQ(snapshot(dir.path()), before);
+    const auto renameGuest = [](const fs::path& dir) {
+      Bytes users = readFile(dir / "BBS/USERS.DAT");
+      users.replace(3 * 256, 6, "J\x9ARGEN");
+      writeFile(dir / "BBS/USERS.DAT", users);
+    };
+    const ProgramRun run = checkSampleBoard({"--check", std::string("--user=") + row.name},
+                                            renameGuest, row.environment);
     EXPECT_NE(run.standardOutput.find("\nCaller\n" + row.caller + "\n"), std::string::npos)
         << run.standardOutput;
   }
