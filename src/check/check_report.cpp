@@ -379,12 +379,16 @@ class CheckReport {
     report_.warn(warning);
   }
 
+  // USERS.DAT as the run opens it, through the dry run's file system.
+  RecordFile openUsers() {
+    return openRecordFile(run_.files(), settings().userDir + kUsersName, kUserRecordLength,
+                          Location::openUsers, Location::readUsers);
+  }
+
   // Read again after the run has read it, so no failure is expected; one gives an empty record.
   UserRecord firstUser() {
     try {
-      RecordFile users =
-          openRecordFile(run_.files(), settings().userDir + kUsersName, kUserRecordLength,
-                         Location::openUsers, Location::readUsers);
+      RecordFile users = openUsers();
       return readUserRecord(users.readRecord(1));
     } catch (const RunError&) {
       return {};
@@ -395,9 +399,7 @@ class CheckReport {
   std::optional<std::pair<std::int64_t, Text>> recordIgnoringCase(const Text& name,
                                                                   std::int64_t userCount) {
     try {
-      RecordFile users =
-          openRecordFile(run_.files(), settings().userDir + kUsersName, kUserRecordLength,
-                         Location::openUsers, Location::readUsers);
+      RecordFile users = openUsers();
       const Text wanted = capitals(name);
       for (std::int64_t n = 1; n <= userCount; ++n) {
         const UserRecord user = readUserRecord(users.readRecord(n));
