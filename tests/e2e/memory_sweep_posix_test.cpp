@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "support/check_against_run.h"
 #include "support/notation.h"
 #include "support/records.h"
 #include "support/run_program.h"
 #include "support/run_program_posix.h"
+#include "support/snapshot.h"
 #include "support/temp_dir.h"
 
 namespace kelvanir::testing {
@@ -115,6 +117,23 @@ ProgramRun runUnderLimit(const fs::path& dir, rlim_t kib, const char* argument =
   });
 }
 
+// The check's verdict on the board, from a copy of its own: memory is what only a run meets,
+// so a run that reports it must be one that the check says may end so, and a run that
+// completes one that the check says completes. The board is the same for every run of a
+// sweep, so the check runs once.
+const ProgramRun& checkOfTheBoard() {
+  static const ProgramRun check = [] {
+    TempDir dir;
+    const auto board = boardFiles();
+    for (const auto& [name, bytes] : board) writeFile(dir.path() / name, bytes);
+    const Snapshot before = snapshot(dir.path());
+    ProgramRun run = runProgramIn(dir.path(), {"--check"});
+    EXPECT_EQ(snapshot(dir.path()), before) << "the check changed the board";
+    return run;
+  }();
+  return check;
+}
+
 // The status of a program that the loader could not start, short of memory, before main.
 constexpr int kNotStarted = 127;
 
@@ -138,6 +157,7 @@ Outcome checkRun(const std::string& label, const std::function<ProgramRun(const 
     return Outcome::notStarted;
   }
   EXPECT_EQ(sweep.run.exitStatus, 0) << sweep.run.standardError;
+  expectCheckForesees(checkOfTheBoard(), sweep.run, Foresight::onlyTheRunKnows);
   const bool completed = sweep.run.standardOutput.empty();
   if (!completed) {
     EXPECT_EQ(sweep.run.standardOutput, kMemoryReport);

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "support/check_against_run.h"
 #include "support/outside_interpreter_posix.h"
 #include "support/process_end_posix.h"
 #include "support/records.h"
@@ -38,13 +39,20 @@ std::string awaitFile(const fs::path& path) {
   return "";
 }
 
-// Starts the program in `dir` with COMSPEC `interpreter`, standard input and output on
-// /dev/null.
+// Where a run in `dir` writes its standard output and error.
+fs::path outputOf(const fs::path& dir) { return dir.string() + ".stdout"; }
+fs::path errorsOf(const fs::path& dir) { return dir.string() + ".stderr"; }
+
+// Starts the program in `dir` with COMSPEC `interpreter`, standard input from /dev/null and
+// standard output and error in files; endOf waits for it and collects them.
 pid_t startProgram(const fs::path& dir, const fs::path& interpreter) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputOf(dir).c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorsOf(dir).c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   std::string program = programPath().string();
   std::string comspec = "COMSPEC=" + interpreter.string();
@@ -55,6 +63,16 @@ pid_t startProgram(const fs::path& dir, const fs::path& interpreter) {
   const int failure = posix_spawn(&child, argv[0], &actions, nullptr, argv, envp);
   posix_spawn_file_actions_destroy(&actions);
   return failure == 0 ? child : -1;
+}
+
+ProgramRun endOf(pid_t child, const fs::path& dir) {
+  return collectRun(waitForChild(child), outputOf(dir), errorsOf(dir));
+}
+
+// The check on the board in `dir`, with the same interpreter: a signal is what only the run
+// meets, so the check must say that the board itself lets a run complete.
+ProgramRun checkOf(const fs::path& dir, const fs::path& interpreter) {
+  return runProgramIn(dir, {"--check"}, {{"COMSPEC", interpreter.string()}});
 }
 
 // A signal that ends the program while its SORT runs: the program first ends the interpreter
@@ -86,12 +104,16 @@ TEST(SignalDuringCommandTest, EndingTheProgramDuringSortKeepsTheList) {
     writeFile(dir.path() / "USERS.SUP", "");
     writeFile(dir.path() / "MSGALL.BBS", "an earlier screen\r\n");
     const Snapshot before = snapshot(dir.path());
+    const ProgramRun check = checkOf(dir.path(), interpreter);
+    EXPECT_EQ(snapshot(dir.path()), before) << "the check changed the board";
 
     const pid_t child = startProgram(dir.path(), interpreter);
     ASSERT_GT(child, 0);
     const std::string shell = awaitFile(sorting);  // SORT has begun and written its output
     ::kill(child, signal);
-    EXPECT_EQ(waitForChild(child), 128 + signal);
+    const ProgramRun run = endOf(child, dir.path());
+    EXPECT_EQ(run.exitStatus, 128 + signal);
+    expectCheckForesees(check, run, Foresight::onlyTheRunKnows);
     ASSERT_FALSE(shell.empty()) << "SORT never started";
     EXPECT_TRUE(endsSoon(std::stoi(shell))) << "the interpreter outlived the program";
 
@@ -117,6 +139,7 @@ TEST(SignalDuringCommandTest, EndingTheProgramEndsTheInterpreter) {
               crlfLines({"Signal test", "", "", "", "", "", "", "", "1", "", "", "", "", "", "",
                          "EchoNet", "Echo Net"}));
     writeFile(dir.path() / "CALLERS.LOG", crlfLines({"MARY JONES logged on"}));
+    const ProgramRun check = checkOf(dir.path(), interpreter);
 
     const pid_t child = startProgram(dir.path(), interpreter);
     ASSERT_GT(child, 0);
@@ -124,7 +147,9 @@ TEST(SignalDuringCommandTest, EndingTheProgramEndsTheInterpreter) {
     const std::string shell = awaitFile(dir.path() / "SHELL.PID");
     const std::string sleeper = awaitFile(dir.path() / "CHILD.PID");
     ::kill(child, signal);
-    EXPECT_EQ(waitForChild(child), 128 + signal);
+    const ProgramRun run = endOf(child, dir.path());
+    EXPECT_EQ(run.exitStatus, 128 + signal);
+    expectCheckForesees(check, run, Foresight::onlyTheRunKnows);
     ASSERT_FALSE(shell.empty()) << "the interpreter wrote no SHELL.PID in 10 s";
     ASSERT_FALSE(sleeper.empty()) << "the interpreter wrote no CHILD.PID in 10 s";
     EXPECT_TRUE(endsSoon(std::stoi(shell))) << "the interpreter outlived the program";
