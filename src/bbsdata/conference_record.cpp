@@ -18,27 +18,23 @@ constexpr std::size_t kNameOffset = 20;
 constexpr std::size_t kNetworkNameOffset = 61;
 constexpr std::size_t kTextFieldWidth = 41;
 
-// The text of a name field; the check for its NUL comes first, so that the cause can name the
-// record.
+// The bytes of a name field before its first NUL; a field without NUL ends the run with
+// "Illegal function call" at `at`, the cause naming the record.
 Text fieldText(std::span<const std::uint8_t> record, std::size_t offset, Location at,
                std::string_view field, std::string_view path, std::int64_t number) {
   const auto bytes = record.subspan(offset, kTextFieldWidth);
-  if (std::find(bytes.begin(), bytes.end(), std::uint8_t{0}) == bytes.end()) {
+  const auto nul = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
+  if (nul == bytes.end()) {
     throw RunError(
         ErrorKind::illegalFunctionCall, at,
         contentCause(path, "record " + decimalText(number),
                      ErrorCause{"the ", field, " field has no NUL byte in its 41 bytes"}.text()));
   }
-  return nulText(bytes, at);
+  return Text(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::size_t>(nul - bytes.begin()));
 }
 
 }  // namespace
-
-Text nulText(std::span<const std::uint8_t> field, Location at) {
-  // Taken from the record as it stands: only the text before the NUL is kept.
-  const std::string_view text(reinterpret_cast<const char*>(field.data()), field.size());
-  return leftText(text, findText(text, std::string_view("\0", 1)) - 1, at);
-}
 
 ConferenceRecord readConferenceRecord(std::span<const std::uint8_t> record, std::string_view path,
                                       std::int64_t number) {

@@ -11,7 +11,6 @@
 #include <span>
 #include <string_view>
 
-#include "base/location.h"
 #include "base/text.h"
 
 namespace kelvanir {
@@ -24,13 +23,9 @@ struct ConferenceRecord {
   std::int16_t aliasFlag = 0;
 };
 
-// The bytes of a fixed field before its first NUL; a field without NUL ends the run with
-// "Illegal function call" at `at`.
-Text nulText(std::span<const std::uint8_t> field, Location at);
-
 // Decodes a whole 256-byte record, the name first and the network name second. A field without
-// NUL ends the run as nulText says; its cause names record `number` of `path`, the file as the
-// run opened it.
+// NUL ends the run with "Illegal function call" at decodeConferenceName or decodeNetworkName;
+// its cause names record `number` of `path`, the file as the run opened it.
 ConferenceRecord readConferenceRecord(std::span<const std::uint8_t> record, std::string_view path,
                                       std::int64_t number);
 
