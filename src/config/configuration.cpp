@@ -25,6 +25,29 @@ Text readSetting(TextInput& file, std::int64_t number, std::string_view setting,
   return value;
 }
 
+// The fifteen positional settings, line 1 first: the name a cause gives each, and where it goes.
+struct SettingLine {
+  const char* name;
+  Text Settings::*member;
+};
+constexpr std::array<SettingLine, 15> kSettingLines = {{
+    {"IgnoredLine1", &Settings::ignoredLine1},
+    {"IgnoredLine2", &Settings::ignoredLine2},
+    {"UserDir", &Settings::userDir},
+    {"DataDir", &Settings::dataDir},
+    {"LogDir", &Settings::logDir},
+    {"ScreenDir", &Settings::screenDir},
+    {"PageHead", &Settings::pageHead},
+    {"PageTail", &Settings::pageTail},
+    {"SortFlag", &Settings::sortFlag},
+    {"RuleCode", &Settings::ruleCode},
+    {"TitleCode", &Settings::titleCode},
+    {"NumberCode", &Settings::numberCode},
+    {"NameCode", &Settings::nameCode},
+    {"AliasCode", &Settings::aliasCode},
+    {"PageCode", &Settings::pageCode},
+}};
+
 }  // namespace
 
 Configuration loadConfiguration(FileSystem& fs, ConfigurationFacts* facts) {
@@ -32,14 +55,10 @@ Configuration loadConfiguration(FileSystem& fs, ConfigurationFacts* facts) {
                                  Location::readConfiguration);
   if (facts != nullptr) facts->lineEnds = file.lineEnds();
   Configuration configuration;
-  Settings& s = configuration.settings;
-  const std::array<Text*, 15> lines = {
-      &s.ignoredLine1, &s.ignoredLine2, &s.userDir,  &s.dataDir,   &s.logDir,
-      &s.screenDir,    &s.pageHead,     &s.pageTail, &s.sortFlag,  &s.ruleCode,
-      &s.titleCode,    &s.numberCode,   &s.nameCode, &s.aliasCode, &s.pageCode,
-  };
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    *lines[i] = readSetting(file, static_cast<std::int64_t>(i + 1), kSettingNames[i], facts);
+  for (std::size_t i = 0; i < kSettingLines.size(); ++i) {
+    const SettingLine& setting = kSettingLines[i];
+    configuration.settings.*setting.member =
+        readSetting(file, static_cast<std::int64_t>(i + 1), setting.name, facts);
   }
   while (configuration.networks.size() < kMaxNetworks && !file.atEndOfText()) {
     const std::size_t k = configuration.networks.size() + 1;

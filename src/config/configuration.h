@@ -2,7 +2,6 @@
 // end of the data. Every line is taken whole; nothing is trimmed, split or validated.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -14,13 +13,6 @@ namespace kelvanir {
 
 constexpr std::size_t kMaxNetworks = 20;
 constexpr const char* kConfigurationName = "KELVAN.CFG";
-
-// The names of the fifteen positional settings, line 1 first.
-constexpr std::array<const char*, 15> kSettingNames = {
-    "IgnoredLine1", "IgnoredLine2", "UserDir",  "DataDir",   "LogDir",
-    "ScreenDir",    "PageHead",     "PageTail", "SortFlag",  "RuleCode",
-    "TitleCode",    "NumberCode",   "NameCode", "AliasCode", "PageCode",
-};
 
 // The lines of network k's pair, from 1: Key k, then Title k.
 constexpr std::int64_t keyLineNumber(std::size_t k) {
