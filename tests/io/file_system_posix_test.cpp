@@ -175,13 +175,8 @@ TEST(PosixFileSystemTest, OpenFailuresGiveTheirCause) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.path) + (row.way == OpenWay::textOutput ? " written" : " read"));
-    try {
-      (void)openFile(*fs, row.path, row.way, Location::unknown);
-      ADD_FAILURE() << "opened";
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.kind(), row.kind);
-      EXPECT_EQ(error.cause().text(), row.cause);
-    }
+    EXPECT_RUN_ERROR_CAUSE((void)openFile(*fs, row.path, row.way, Location::unknown), row.kind,
+                           Location::unknown, row.cause);
   }
 }
 

@@ -79,13 +79,8 @@ TEST(FilesTest, BadFileNameCauseNamesTheByte) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.path);
-    try {
-      (void)openFile(*fs, row.path, row.way, Location::openUsers);
-      ADD_FAILURE() << "opened";
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.kind(), ErrorKind::badFileName);
-      EXPECT_EQ(error.cause().text(), row.cause);
-    }
+    EXPECT_RUN_ERROR_CAUSE((void)openFile(*fs, row.path, row.way, Location::openUsers),
+                           ErrorKind::badFileName, Location::openUsers, row.cause);
   }
 }
 
