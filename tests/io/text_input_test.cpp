@@ -291,15 +291,17 @@ TEST(TextInputTest, CausesNameTheLine) {
     const char* name;
     std::string bytes;
     std::size_t readLines;  // for lines and views: how many lines are read before the failing one
+    ErrorKind kind;
     const char* cause;
   } rows[] = {
-      {"past the end", "A\r\nB\r\n", 2, "LOGS\\IN.TXT line 3: the file ends before this line"},
-      {"past the end of an empty file", "", 0,
+      {"past the end", "A\r\nB\r\n", 2, ErrorKind::inputPastEndOfFile,
+       "LOGS\\IN.TXT line 3: the file ends before this line"},
+      {"past the end of an empty file", "", 0, ErrorKind::inputPastEndOfFile,
        "LOGS\\IN.TXT line 1: the file ends before this line"},
-      {"a line too long", "A\r\nB\r\n" + longLine + "\r\nC\r\n", 2,
+      {"a line too long", "A\r\nB\r\n" + longLine + "\r\nC\r\n", 2, ErrorKind::outOfStringSpace,
        "LOGS\\IN.TXT line 3: the line is longer than 32,767 bytes"},
       {"a line too long with LF line ends", "A\nB\nC\n" + longLine + "\n", 3,
-       "LOGS\\IN.TXT line 4: the line is longer than 32,767 bytes"},
+       ErrorKind::outOfStringSpace, "LOGS\\IN.TXT line 4: the line is longer than 32,767 bytes"},
   };
   for (const auto& row : rows) {
     for (const Way way : {Way::lines, Way::views, Way::search}) {
@@ -315,22 +317,20 @@ TEST(TextInputTest, CausesNameTheLine) {
         auto opened = fs->open("LOGS\\IN.TXT", OpenWay::textInput);
         ASSERT_TRUE(opened.ok());
         TextInput input(std::move(opened.value), "LOGS\\IN.TXT", Location::readCallerLog, block);
-        try {
+        const auto read = [&] {
           if (way == Way::search) {
             input.findLinesWith("B", [](std::string_view, std::size_t, std::int64_t) {});
-          } else {
-            for (std::size_t n = 0; n <= row.readLines; ++n) {
-              if (way == Way::lines) {
-                (void)input.readTextLine();
-              } else {
-                (void)input.readTextLineView();
-              }
+            return;
+          }
+          for (std::size_t n = 0; n <= row.readLines; ++n) {
+            if (way == Way::lines) {
+              (void)input.readTextLine();
+            } else {
+              (void)input.readTextLineView();
             }
           }
-          ADD_FAILURE() << "no failure";
-        } catch (const RunError& error) {
-          EXPECT_EQ(error.cause().text(), row.cause);
-        }
+        };
+        EXPECT_RUN_ERROR_CAUSE(read(), row.kind, Location::readCallerLog, row.cause);
       }
     }
   }
