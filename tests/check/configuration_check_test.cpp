@@ -43,41 +43,15 @@ const std::string kNoFile = "No such file or directory";
 const std::string kNoPath = kNoFile;
 #endif
 
-struct Checked {
-  ProgramRun run;
-  bool unchanged = false;
-};
-
-Checked checkBoard(const std::function<void(const fs::path&)>& mistake,
-                   const std::vector<std::string>& arguments = {"--check"},
-                   const std::map<std::string, std::string>& environment = {}) {
-  TempDir dir;
-  copySampleBoard(dir.path());
-  if (mistake) mistake(dir.path());
-  const Snapshot before = snapshot(dir.path());
-  Checked checked;
-  checked.run = runProgramIn(dir.path(), arguments, environment);
-  // Lines end in CR LF on Windows; no line of the report holds a CR of its own.
-  Bytes& report = checked.run.standardOutput;
-  report.erase(std::remove(report.begin(), report.end(), '\r'), report.end());
-  // The board's absolute path, which differs from run to run, is written "<board>".
-  const std::string board = fs::canonical(dir.path()).string();
-  for (std::size_t at; (at = report.find(board)) != Bytes::npos;) {
-    report.replace(at, board.size(), "<board>");
-  }
-  checked.unchanged = snapshot(dir.path()) == before;
-  return checked;
-}
-
 TEST(ConfigurationCheckTest, SampleBoardReport) {
   for (const char* option : {"--check", "/CHECK", "/check"}) {
     SCOPED_TRACE(option);
-    const Checked checked = checkBoard(nullptr, {option});
+    const CheckedBoard checked = checkSampleBoard(nullptr, {option});
     EXPECT_EQ(checked.run.exitStatus, 0);
     EXPECT_EQ(checked.run.standardOutput,
               native(readFile(kSource / "tests/check/sample_board.report")));
     EXPECT_EQ(checked.run.standardError, "");
-    EXPECT_TRUE(checked.unchanged);
+    EXPECT_EQ(checked.after, checked.before);
   }
 }
 
@@ -265,9 +239,9 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    const Checked checked = checkBoard(row.mistake);
+    const CheckedBoard checked = checkSampleBoard(row.mistake);
     EXPECT_EQ(checked.run.exitStatus, row.exitStatus);
-    EXPECT_TRUE(checked.unchanged);
+    EXPECT_EQ(checked.after, checked.before);
     for (const std::string& line : row.lines) {
       EXPECT_NE(checked.run.standardOutput.find("\n" + native(line) + "\n"), std::string::npos)
           << "no line: " << line << "\nin:\n"
@@ -279,14 +253,14 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
 // The path unit watches the working directory's CALLERS.LOG unless told otherwise: only a
 // LogDir elsewhere needs the drop-in.
 TEST(ConfigurationCheckTest, PathUnitDropInOnlyForALogElsewhere) {
-  const Checked here = checkBoard([](const fs::path& dir) {
+  const CheckedBoard here = checkSampleBoard([](const fs::path& dir) {
     replaceConfigurationLine(dir, 5, "");
     fs::rename(dir / "BBS/CALLERS.LOG", dir / "CALLERS.LOG");
   });
   EXPECT_EQ(here.run.exitStatus, 0);
   EXPECT_EQ(here.run.standardOutput.find("PathChanged="), std::string::npos)
       << here.run.standardOutput;
-  const Checked elsewhere = checkBoard(nullptr);
+  const CheckedBoard elsewhere = checkSampleBoard(nullptr);
   EXPECT_NE(elsewhere.run.standardOutput.find(
                 "\n[Path]\nPathChanged=\nPathChanged=" + native("<board>/BBS/CALLERS.LOG") + "\n"),
             std::string::npos)
@@ -294,9 +268,9 @@ TEST(ConfigurationCheckTest, PathUnitDropInOnlyForALogElsewhere) {
 }
 
 TEST(ConfigurationCheckTest, LocalModeChecksForTheFirstUser) {
-  const Checked checked = checkBoard(nullptr, {"--check", "/L"});
+  const CheckedBoard checked = checkSampleBoard(nullptr, {"--check", "/L"});
   EXPECT_EQ(checked.run.exitStatus, 0);
-  EXPECT_TRUE(checked.unchanged);
+  EXPECT_EQ(checked.after, checked.before);
   const std::string& report = checked.run.standardOutput;
   EXPECT_NE(report.find("\n  local mode (/L): record 1 of USERS.DAT, \"SYSOP\", level 110\n"),
             std::string::npos)
@@ -325,9 +299,9 @@ TEST(ConfigurationCheckTest, InterpreterIsNamedNotRun) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.comspec);
-    const Checked checked = checkBoard(nullptr, {"--check"}, {{"COMSPEC", row.comspec}});
+    const CheckedBoard checked = checkSampleBoard(nullptr, {"--check"}, {{"COMSPEC", row.comspec}});
     EXPECT_EQ(checked.run.exitStatus, row.exitStatus);
-    EXPECT_TRUE(checked.unchanged);
+    EXPECT_EQ(checked.after, checked.before);
     EXPECT_NE(checked.run.standardOutput.find("\n" + row.line + "\n"), std::string::npos)
         << checked.run.standardOutput;
   }
@@ -348,7 +322,7 @@ TEST(ConfigurationCheckTest, NamesInTheLocalesCharacters) {
       {{{"LC_ALL", "C.UTF-8"}}, "\n      0011 \"H\xC3\xA4m Radio\"\n"},
   };
   for (const auto& row : rows) {
-    const Checked checked = checkBoard(hamRadio, {"--check"}, row.environment);
+    const CheckedBoard checked = checkSampleBoard(hamRadio, {"--check"}, row.environment);
     EXPECT_EQ(checked.run.exitStatus, 0);
     EXPECT_NE(checked.run.standardOutput.find(row.line), std::string::npos)
         << checked.run.standardOutput;

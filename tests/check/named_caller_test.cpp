@@ -6,14 +6,9 @@
 // Only" needs 100.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
 #include <map>
-#include <vector>
 
-#include "support/run_program.h"
 #include "support/sample_board.h"
-#include "support/snapshot.h"
 #include "support/temp_dir.h"
 
 namespace kelvanir::testing {
@@ -45,22 +40,6 @@ const char* const kMary =
     "      hidden by flag: 0006 \"Moderators\"\n"
     "  3 Key \"StarNet\": 3 conferences in MCONF.DAT, 3 the caller sees, 0 hidden by level, 0 "
     "hidden by flag; 1 page in 3.DAT\n";
-
-// The check run with `arguments` on a copy of the sample board that `change` (when given) has
-// edited, with its report's lines ending in LF alone; the copy is expected to stay unchanged.
-ProgramRun checkSampleBoard(const std::vector<std::string>& arguments,
-                            const std::function<void(const fs::path&)>& change = nullptr,
-                            const std::map<std::string, std::string>& environment = {}) {
-  TempDir dir;
-  copySampleBoard(dir.path());
-  if (change) change(dir.path());
-  const Snapshot before = snapshot(dir.path());
-  ProgramRun run = runProgramIn(dir.path(), arguments, environment);
-  Bytes& report = run.standardOutput;
-  report.erase(std::remove(report.begin(), report.end(), '\r'), report.end());
-  EXPECT_EQ(snapshot(dir.path()), before);
-  return run;
-}
 
 // The report from its Caller section up to the section of conferences that no network takes.
 std::string callerToNetworks(const std::string& report) {
@@ -138,8 +117,11 @@ TEST(NamedCallerTest, EachUserOfTheSampleBoard) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    const ProgramRun run = checkSampleBoard({"--check", std::string("--user=") + row.name});
+    const CheckedBoard checked =
+        checkSampleBoard(nullptr, {"--check", std::string("--user=") + row.name});
+    const ProgramRun& run = checked.run;
     const Bytes& report = run.standardOutput;
+    EXPECT_EQ(checked.after, checked.before);
     EXPECT_EQ(run.exitStatus, row.exitStatus);
     EXPECT_EQ(run.standardError, "");
     EXPECT_EQ(callerToNetworks(report), "\nCaller\n  name \"" + std::string(row.name) +
@@ -156,8 +138,10 @@ TEST(NamedCallerTest, EachUserOfTheSampleBoard) {
 // An empty name identifies nobody, as a log whose last logon gives an empty name; the check
 // answers the question it was asked and warns of nothing.
 TEST(NamedCallerTest, AnEmptyNameIdentifiesNobody) {
-  const ProgramRun run = checkSampleBoard({"--user=", "/CHECK"});
+  const CheckedBoard checked = checkSampleBoard(nullptr, {"--user=", "/CHECK"});
+  const ProgramRun& run = checked.run;
   const Bytes& report = run.standardOutput;
+  EXPECT_EQ(checked.after, checked.before);
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(callerToNetworks(report),
             "\nCaller\n  the name given by --user= is empty: nobody is identified\n\nNetworks\n" +
@@ -200,8 +184,10 @@ TEST(NamedCallerTest, TheNameInTheLocalesCharacters) {
       users.replace(3 * 256, 6, "J\x9ARGEN");
       writeFile(dir / "BBS/USERS.DAT", users);
     };
-    const ProgramRun run = checkSampleBoard({"--check", std::string("--user=") + row.name},
-                                            renameGuest, row.environment);
+    const CheckedBoard checked = checkSampleBoard(
+        renameGuest, {"--check", std::string("--user=") + row.name}, row.environment);
+    const ProgramRun& run = checked.run;
+    EXPECT_EQ(checked.after, checked.before);
     EXPECT_NE(run.standardOutput.find("\nCaller\n" + row.caller + "\n"), std::string::npos)
         << run.standardOutput;
   }
