@@ -148,24 +148,22 @@ Outcome checkRun(const std::string& label, const std::function<ProgramRun(const 
   TempDir dir;
   const auto board = boardFiles();
   for (const auto& [name, bytes] : board) writeFile(dir.path() / name, bytes);
-  struct {
-    ProgramRun run;
-  } sweep{runIn(dir.path())};
-  if (mayNotStart && sweep.run.exitStatus == kNotStarted && sweep.run.standardOutput.empty()) {
+  const ProgramRun run = runIn(dir.path());
+  if (mayNotStart && run.exitStatus == kNotStarted && run.standardOutput.empty()) {
     EXPECT_EQ(readFile(dir.path() / "MSGALL.BBS"), "an earlier screen\r\n");
     EXPECT_FALSE(fileExists(dir.path() / "1.DAT"));
     return Outcome::notStarted;
   }
-  EXPECT_EQ(sweep.run.exitStatus, 0) << sweep.run.standardError;
-  expectCheckForesees(checkOfTheBoard(), sweep.run, Foresight::onlyTheRunKnows);
-  const bool completed = sweep.run.standardOutput.empty();
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  expectCheckForesees(checkOfTheBoard(), run, Foresight::onlyTheRunKnows);
+  const bool completed = run.standardOutput.empty();
   if (!completed) {
-    EXPECT_EQ(sweep.run.standardOutput, kMemoryReport);
+    EXPECT_EQ(run.standardOutput, kMemoryReport);
   }
   // The program's own SORT says so when memory runs out while it sorts; the report's cause
   // follows the report; nothing else speaks.
   const std::string sortMessage = "SORT: Out of memory\n";
-  std::string messages = sweep.run.standardError;
+  std::string messages = run.standardError;
   for (auto at = messages.find(sortMessage); at != std::string::npos;
        at = messages.find(sortMessage)) {
     messages.erase(at, sortMessage.size());
