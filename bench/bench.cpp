@@ -93,14 +93,20 @@ char** childEnvironment() {
   return env;
 }
 
+// `argv` as execve(2) takes it, ended with a null pointer; valid while `argv` is.
+std::vector<char*> execArguments(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  return args;
+}
+
 // Runs `argv` in `directory` with standard input from /dev/null, standard output to `output`,
 // standard error to /dev/null, and only PATH (and a UTF-8 locale) in the environment, so no
 // COMSPEC.
 ChildRun runChild(const fs::path& directory, const std::vector<std::string>& argv,
                   const fs::path& output = "/dev/null") {
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
+  std::vector<char*> args = execArguments(argv);
   char** env = childEnvironment();
   const auto start = Clock::now();
   const pid_t pid = ::fork();
@@ -126,9 +132,7 @@ ChildRun runChild(const fs::path& directory, const std::vector<std::string>& arg
 // and standard streams, and the environment of runChild. The driver reads everything the child
 // sends until the child has ended, as a terminal emulator would, and counts it.
 ChildRun runOnTerminal(const fs::path& directory, const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
+  std::vector<char*> args = execArguments(argv);
   char** env = childEnvironment();
   int master = -1;
   int slave = -1;
