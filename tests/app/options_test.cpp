@@ -5,13 +5,12 @@
 #include <optional>
 
 #include "support/run_program.h"
+#include "support/sample_board.h"
 #include "support/snapshot.h"
 #include "support/temp_dir.h"
 
 namespace kelvanir {
 namespace {
-
-namespace fs = std::filesystem;
 
 TEST(OptionsTest, OnlyWholeArgumentsAreOptions) {
   const struct {
@@ -239,9 +238,7 @@ TEST(OptionsTest, TheCheckForAUserAndTheScreen) {
 // The sample board, copied into a fresh directory.
 struct SampleBoard {
   testing::TempDir dir;
-  SampleBoard() {
-    testing::copyTree(fs::path(KELVANIR_SOURCE_DIR) / "examples" / "board", dir.path());
-  }
+  SampleBoard() { testing::copySampleBoard(dir.path()); }
 };
 
 TEST(OptionsTest, UsageAndVersionChangeNothing) {
