@@ -24,10 +24,6 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-bool endsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 }  // namespace
 
 std::string lastLineOf(const std::string& text) {
@@ -58,7 +54,7 @@ void expectCheckForesees(const ProgramRun& check, const ProgramRun& run, Foresig
   }
   const std::string named = "A run ends with the report: " + report;
   if (foresight == Foresight::onlyTheRunKnows) {
-    EXPECT_TRUE(verdict == named || endsWith(verdict, kUnless + ".") || endsWith(verdict, kUnless))
+    EXPECT_TRUE(verdict == named || verdict.ends_with(kUnless + ".") || verdict.ends_with(kUnless))
         << context;
     return;
   }
