@@ -4,7 +4,6 @@
 // be known before a run.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,12 +14,11 @@
 #include "support/check_against_run.h"
 #include "support/fakes.h"
 #include "support/recording_console.h"
+#include "support/sample_board.h"
 #include "support/temp_dir.h"
 
 namespace kelvanir::testing {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Injection {
   const char* name;
@@ -43,7 +41,7 @@ void tell(FailingFileSystem& fake, RecordingRunner& runner, const Injection& row
 // the sample board told to fail the same way.
 std::pair<CheckResult, std::string> checkThenRun(const Injection& row) {
   TempDir dir;
-  copyTree(fs::path(KELVANIR_SOURCE_DIR) / "examples" / "board", dir.path());
+  copySampleBoard(dir.path());
   auto real = makeSystemFileSystem();
   FailingFileSystem checked(*real);
   RecordingRunner checkRunner;
