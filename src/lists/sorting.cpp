@@ -58,26 +58,22 @@ bool keepsWrittenLines(FileSystem& fs, const Text& list, const Text& backup,
 
 // From the RENAME until the check after DEL, every end of the run that is not this sort's own
 // (a fatal report, memory running out; a signal, through its handler) first puts the backup
-// back as the list.
-class ArmedBackup {
+// back as the list. The names are armed through the file system; leaving the sort by an
+// exception puts the armed backup back, any other way disarms it.
+class ArmedBackupEnd {
  public:
-  ArmedBackup(FileSystem& fs, const Text& list, const Text& backup)
-      : fs_(fs), list_(list), backup_(backup) {}
-  ArmedBackup(const ArmedBackup&) = delete;
-  ArmedBackup& operator=(const ArmedBackup&) = delete;
-  ~ArmedBackup() {
+  ArmedBackupEnd() = default;
+  ArmedBackupEnd(const ArmedBackupEnd&) = delete;
+  ArmedBackupEnd& operator=(const ArmedBackupEnd&) = delete;
+  ~ArmedBackupEnd() {
     if (std::uncaught_exceptions() > exceptions_) {
       restoreArmedBackup();
     } else {
       disarmBackupRestore();
     }
   }
-  void arm() { fs_.armBackupRestore(list_, backup_); }
 
  private:
-  FileSystem& fs_;
-  const Text& list_;
-  const Text& backup_;
   int exceptions_ = std::uncaught_exceptions();
 };
 
@@ -89,14 +85,14 @@ void sortNetworkList(CommandRunner& runner, FileSystem& fs, std::size_t k,
   // earlier run's: sorting it would bring its lines back.
   // A backup that cannot be removed makes the RENAME fail, and the list stays unsorted.
   if (fs.fileSize(backup)) (void)fs.remove(backup);
-  ArmedBackup armed(fs, list, backup);
+  const ArmedBackupEnd armedEnd;
   // A stale backup that stayed must never be put back over the fresh list: the restore is
   // armed before the RENAME only when no backup is there.
   const bool stale = fs.fileSize(backup).has_value();
-  if (!stale) armed.arm();
+  if (!stale) fs.armBackupRestore(list, backup);
   runCommand(runner, "RENAME " + list + " " + backup);
   if (fs.fileSize(list) || !fs.fileSize(backup)) return;  // the rename failed: stays unsorted
-  if (stale) armed.arm();
+  if (stale) fs.armBackupRestore(list, backup);
   runCommand(runner, "SORT <" + backup + " >" + list);
   // A sorted list holds exactly the lines written, in any order; a SORT that failed, lost,
   // garbled or duplicated lines is undone. The backup is no measure: the interpreter may have
