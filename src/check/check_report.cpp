@@ -25,6 +25,12 @@ namespace {
 
 std::string lineEndsText(LineEnds ends) { return ends == LineEnds::lf ? "LF" : "CR LF"; }
 
+// The line ends of a CR LF file that holds a LF alone within line `number`, as a run counts
+// lines.
+std::string mixedLineEndsText(std::int64_t number) {
+  return "mixed: CR LF, and LF alone within line " + decimalText(number) + " as a run counts lines";
+}
+
 // The report line without its two line ends.
 std::string reportLine(std::string_view bytes) {
   std::string line;
@@ -139,10 +145,9 @@ class CheckReport {
     for (const SettingRead& line : facts.read) {
       if (mixed == nullptr && line.value.find('\n') != Text::npos) mixed = &line;
     }
-    report_.line("  " + fileOutcome(kConfigurationName, kConfigurationName) + ", line ends " +
-                 (mixed == nullptr ? lineEndsText(facts.lineEnds)
-                                   : "mixed: CR LF, and LF alone within line " +
-                                         decimalText(mixed->line) + " as a run counts lines"));
+    report_.line(
+        "  " + fileOutcome(kConfigurationName, kConfigurationName) + ", line ends " +
+        (mixed == nullptr ? lineEndsText(facts.lineEnds) : mixedLineEndsText(mixed->line)));
     for (const SettingRead& line : facts.read) {
       std::string text = column("  line " + decimalText(line.line), 11) + column(line.setting, 14) +
                          report_.quoted(line.value);
@@ -217,10 +222,8 @@ class CheckReport {
         if (std::string_view(file) == kCallerLogName && opening != nullptr &&
             opening->outcome == DryRunFileSystem::Outcome::found && observer().caller) {
           const std::optional<MixedLog> mixed = findMixedLog(run_.files(), setting + file);
-          outcome +=
-              ", line ends " + (mixed ? "mixed: CR LF, and LF alone within line " +
-                                            decimalText(mixed->number) + " as a run counts lines"
-                                      : lineEndsText(observer().callerFacts.logLineEnds));
+          outcome += ", line ends " + (mixed ? mixedLineEndsText(mixed->number)
+                                             : lineEndsText(observer().callerFacts.logLineEnds));
           if (mixed) warnAboutMixedLog(*mixed);
         }
         report_.line("    " + std::string(file) + ": " + outcome);
