@@ -98,7 +98,7 @@ class CheckReport {
   std::string fileOutcome(const Text& path, const char* name) {
     const DryRunFileSystem::Opening* opening = run_.files().firstOpening(path);
     if (opening == nullptr) {
-      if (isBadFileName(path)) return "\"" + report_.shown(path) + "\" is a bad file name";
+      if (isBadFileName(path)) return report_.quoted(path) + " is a bad file name";
       return notOpenedReason(name);
     }
     const std::string shownName = report_.shown(opening->facts.systemName);
@@ -532,17 +532,16 @@ class CheckReport {
       return;
     }
     const EntryType folder = run_.files().describe(screenDir).type;
-    std::string state = folder == EntryType::directory ? "exists" : "does not exist";
+    const std::string screenDirState =
+        "ScreenDir " + report_.quoted(screenDir) +
+        (screenDir.empty() ? " (the current directory) " : " ") +
+        (folder == EntryType::directory ? "exists" : "does not exist");
     if (opening->outcome == DryRunFileSystem::Outcome::failed) {
       report_.line("  a run cannot write " + shownName + ": " +
-                   failureWords(opening->failure, opening->detail) + "; ScreenDir " +
-                   report_.quoted(screenDir) +
-                   (screenDir.empty() ? " (the current directory) " : " ") + state);
+                   failureWords(opening->failure, opening->detail) + "; " + screenDirState);
       return;
     }
-    report_.line("  a run writes " + shownName + "; ScreenDir " + report_.quoted(screenDir) +
-                 (screenDir.empty() ? " (the current directory) " : " ") + state +
-                 " and can be written");
+    report_.line("  a run writes " + shownName + "; " + screenDirState + " and can be written");
     if (observer().pageTotal) {
       report_.line("  " + countText(*observer().pageTotal, "page", "pages") + " in all");
     }
