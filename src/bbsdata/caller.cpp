@@ -8,6 +8,11 @@
 
 namespace kelvanir {
 
+RecordFile openUsersFile(FileSystem& fs, const Settings& settings) {
+  return openRecordFile(fs, settings.userDir + kUsersName, kUserRecordLength, Location::openUsers,
+                        Location::readUsers);
+}
+
 Text callerNameOf(std::string_view line, std::size_t at) {
   const std::int64_t p = static_cast<std::int64_t>(at) + 1;  // as findText gives it
   // A line that begins with "logged on" names nobody, like one that begins with a blank and
@@ -35,8 +40,7 @@ Text findCallerName(FileSystem& fs, const Settings& settings, CallerFacts* facts
 Caller findCallerRecord(FileSystem& fs, const Settings& settings, const Text& callerName,
                         CallerFacts* facts) {
   Caller caller;
-  RecordFile users = openRecordFile(fs, settings.userDir + kUsersName, kUserRecordLength,
-                                    Location::openUsers, Location::readUsers);
+  RecordFile users = openUsersFile(fs, settings);
   if (facts != nullptr) {
     facts->callerName = callerName;
     facts->userCount = users.countRecords();
@@ -62,8 +66,7 @@ Caller findCallerRecord(FileSystem& fs, const Settings& settings, const Text& ca
 Caller identifyCaller(FileSystem& fs, const Settings& settings, bool localMode,
                       CallerFacts* facts) {
   if (localMode) {
-    RecordFile users = openRecordFile(fs, settings.userDir + kUsersName, kUserRecordLength,
-                                      Location::openUsers, Location::readUsers);
+    RecordFile users = openUsersFile(fs, settings);
     Caller caller;
     caller.recordNumber = 1;
     caller.security = readUserRecord(users.readRecord(1)).security;

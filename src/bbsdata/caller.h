@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "config/configuration.h"
 #include "io/file_system.h"
+#include "io/record_file.h"
 #include "io/text_input.h"
 
 namespace kelvanir {
@@ -28,6 +29,10 @@ struct CallerFacts {
   std::int64_t userCount = 0;
   int matchedField = 0;  // of the record found: 1 Name, 2 SecondName; 0 when none was found
 };
+
+// USERS.DAT in UserDir, opened as the run opens it: created when missing, its failures reported
+// at openUsers and readUsers.
+RecordFile openUsersFile(FileSystem& fs, const Settings& settings);
 
 // What a logon line of CALLERS.LOG holds.
 constexpr std::string_view kLogonText = "logged on";

@@ -383,10 +383,7 @@ class CheckReport {
   }
 
   // USERS.DAT as the run opens it, through the dry run's file system.
-  RecordFile openUsers() {
-    return openRecordFile(run_.files(), settings().userDir + kUsersName, kUserRecordLength,
-                          Location::openUsers, Location::readUsers);
-  }
+  RecordFile openUsers() { return openUsersFile(run_.files(), settings()); }
 
   // Read again after the run has read it, so no failure is expected; one gives an empty record.
   UserRecord firstUser() {
