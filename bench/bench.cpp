@@ -345,7 +345,7 @@ void measurePhases(benchmark::State& state, const Board& board) {
     const auto lists = kelvanir::selectConferences(
         fsys, configuration, caller, [&console](int step) { kelvanir::markStep(console, step); });
     totals["4_selection_ms"] += since(mark);
-    const std::int64_t pageTotal = kelvanir::countDisplayPages(lists.entryCount);
+    const std::int64_t pageTotal = kelvanir::countDisplayPages(lists.entryCount());
     kelvanir::sortNetworkLists(interpreter, fsys, configuration.settings.sortFlag, lists.content);
     totals["5_sorting_ms"] += since(mark);
     kelvanir::markStep(console, 4);

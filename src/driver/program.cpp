@@ -62,8 +62,9 @@ void runProgram(Platform& platform, std::string_view commandTail, RunObserver* o
   const ListsWritten lists = selectConferences(
       fs, configuration, caller, [&console](int step) { markStep(console, step); },
       seen.conferences);
-  if (observer != nullptr) seen.entryCount = lists.entryCount;
-  const std::int64_t pageTotal = countDisplayPages(lists.entryCount);
+  const std::vector<std::int64_t> entryCount = lists.entryCount();
+  if (observer != nullptr) seen.entryCount = entryCount;
+  const std::int64_t pageTotal = countDisplayPages(entryCount);
   seen.pageTotal = pageTotal;
   HandingOverRunner commands(platform.commands, console);
   sortNetworkLists(commands, fs, configuration.settings.sortFlag, lists.content);

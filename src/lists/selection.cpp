@@ -25,7 +25,6 @@ ListsWritten selectConferences(FileSystem& fs, const Configuration& configuratio
     fileAreas.close();
   }
   ListFiles lists = openListFiles(fs, networks.size());
-  std::vector<std::int64_t> entryCount(networks.size(), 0);
 
   // A conference belongs to the first network whose Key, in capitals and without trailing
   // blanks, equals its network name in capitals; leading blanks count on both sides.
@@ -64,14 +63,20 @@ ListsWritten selectConferences(FileSystem& fs, const Configuration& configuratio
       }
     }
     seen(ConferenceOutcome::listed);
-    ++entryCount[k];
     const Text line = formatListEntry(conference.name, c, conference.aliasFlag);
     markStep(3);
     lists.writeLine(k + 1, line);
   }
   conferences.close();
   lists.close();
-  return {std::move(entryCount), lists.written()};
+  return {lists.written()};
+}
+
+std::vector<std::int64_t> ListsWritten::entryCount() const {
+  std::vector<std::int64_t> counts;
+  counts.reserve(content.size());
+  for (const LineDigest& list : content) counts.push_back(list.count);
+  return counts;
 }
 
 }  // namespace kelvanir

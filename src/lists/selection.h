@@ -36,11 +36,12 @@ struct ConferenceSeen {
 };
 using SelectionObserver = std::function<void(const ConferenceSeen&)>;
 
-// What the scan wrote: EntryCount, one count per network, and the lines of each network's list
-// file as a digest, network 1 first, which the sort phase checks the sorted lists against.
+// What the scan wrote: the lines of each network's list file as a digest, network 1 first,
+// which the sort phase checks the sorted lists against.
 struct ListsWritten {
-  std::vector<std::int64_t> entryCount;
   std::vector<LineDigest> content;
+  // EntryCount, one count per network: the lines written to its list.
+  std::vector<std::int64_t> entryCount() const;
 };
 
 // Creates list files 1.DAT to the last network's file before the first record is read, scans

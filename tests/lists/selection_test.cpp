@@ -36,7 +36,7 @@ struct SelectionRun {
     writeFile("DATA/MCONF.DAT", joinRecords(conferences));
     return selectConferences(*fs, configuration, caller,
                              [this](int step) { steps.push_back(step); })
-        .entryCount;
+        .entryCount();
   }
 };
 
@@ -165,7 +165,7 @@ TEST(SelectionTest, NoNetworksAndNoConferences) {
     SelectionRun run({"A", "B"});
     writeFile("1.DAT", "old");
     std::filesystem::remove("DATA/MCONF.DAT");
-    EXPECT_EQ(selectConferences(*run.fs, run.configuration, Caller{1, 0}, [](int) {}).entryCount,
+    EXPECT_EQ(selectConferences(*run.fs, run.configuration, Caller{1, 0}, [](int) {}).entryCount(),
               (std::vector<std::int64_t>{0, 0}));
     EXPECT_EQ(readFile("1.DAT"), "");
     EXPECT_EQ(readFile("2.DAT"), "");
