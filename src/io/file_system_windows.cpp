@@ -407,10 +407,9 @@ class WindowsFileSystem final : public FileSystem {
       }
       return outlook;
     }
+    // CreateFile opens no directory without FILE_FLAG_BACKUP_SEMANTICS, whatever the access.
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      outlook.failure = way == OpenWay::textOutput || way == OpenWay::recordFile
-                            ? openFailure(ERROR_ACCESS_DENIED, way)
-                            : Failure(ErrorKind::pathFileAccessError, kIsDirectory);
+      outlook.failure = openFailure(ERROR_ACCESS_DENIED, way);
       return outlook;
     }
     const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;

@@ -159,6 +159,54 @@ TEST(WindowsFileSystemTest, ADeviceIsNoRecordFile) {
   EXPECT_EQ(fs->open("NUL", OpenWay::recordFile).failure, ErrorKind::pathFileAccessError);
 }
 
+// Whether the system refuses writing to the read-only file `path`; Wine run by root does not.
+bool refusesWriting(const char* path) {
+  const HANDLE handle = ::CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return true;
+  ::CloseHandle(handle);
+  return false;
+}
+
+// The check predicts each open from the entry's attributes: for each kind of entry and each
+// way of opening, the prediction is the failure, kind and words, that the open then gives. The
+// prediction comes first: the open may create or empty the file.
+TEST(WindowsFileSystemTest, EachWayOfEachEntryIsPredictedAsItOpens) {
+  const struct {
+    const char* name;
+    void (*make)();
+    const char* path;
+    bool readOnly;  // "X" is made read-only
+  } entries[] = {
+      {"a file", [] { writeFile("X", "bytes"); }, "X", false},
+      {"a missing file", [] {}, "X", false},
+      {"a file in a missing directory", [] {}, "NO\\X", false},
+      {"a directory", [] { std::filesystem::create_directory("X"); }, "X", false},
+      {"a read-only file", [] { writeFile("X", "bytes"); }, "X", true},
+  };
+  for (const auto& entry : entries) {
+    for (const OpenWay way :
+         {OpenWay::textInput, OpenWay::textOutput, OpenWay::recordFile, OpenWay::inspect}) {
+      SCOPED_TRACE(std::string(entry.name) + ", way " + std::to_string(static_cast<int>(way)));
+      TempDir dir;
+      entry.make();
+      if (entry.readOnly) {
+        ::SetFileAttributesA("X", FILE_ATTRIBUTE_READONLY);
+        if (!refusesWriting("X")) {
+          ::SetFileAttributesA("X", FILE_ATTRIBUTE_NORMAL);
+          continue;  // this system lets its user write a read-only file
+        }
+      }
+      auto fs = makeSystemFileSystem();
+      const OpenOutlook outlook = fs->predictOpen(entry.path, way);
+      const auto opened = fs->open(entry.path, way);
+      EXPECT_EQ(outlook.failure.kind, opened.failure.kind);
+      EXPECT_EQ(outlook.failure.words(), opened.failure.words());
+      ::SetFileAttributesA("X", FILE_ATTRIBUTE_NORMAL);  // so that the directory can go
+    }
+  }
+}
+
 TEST(WindowsFileSystemTest, OffsetsBeyondFourGigabytes) {
   TempDir dir;
   constexpr std::uint64_t kFar = (std::uint64_t{1} << 32) + 16;
