@@ -45,19 +45,49 @@ Caller findCallerRecord(FileSystem& fs, const Settings& settings, const Text& ca
     facts->callerName = callerName;
     facts->userCount = users.countRecords();
   }
-  // An empty name is contained in every user name; it identifies nobody, or an unknown caller
-  // would be shown the first user's (the sysop's) list.
-  const std::int64_t userCount = callerName.empty() ? 0 : users.countRecords();
+  // A name of blanks is contained in every blank-padded user name, and the empty name in every
+  // name: it identifies nobody, or an unknown caller would be shown the first user's (the
+  // sysop's) list.
+  const std::string_view wanted = personalName(callerName);
+  const std::int64_t userCount = wanted.empty() ? 0 : users.countRecords();
+  // A caller BOB is user BOB, even where an earlier SYSOP BOB contains the name: containing
+  // decides only when no record has the name itself, so the scan remembers the first record
+  // that contains it and goes on to the end.
+  std::int64_t containing = 0;
+  int containingField = 0;
+  std::int16_t containingSecurity = 0;
+  Text containingName;
+  int sameField = 0;
   for (std::int64_t n = 1; n <= userCount; ++n) {
     const std::span<const std::uint8_t> record = users.readRecord(n);
     const UserNames user = viewUserNames(record);
-    const bool inName = findText(user.name, callerName) > 0;
-    if (inName || findText(user.secondName, callerName) > 0) {
-      caller.recordNumber = n;
-      caller.security = readUserRecord(record).security;
-      if (facts != nullptr) facts->matchedField = inName ? 1 : 2;
+    if (personalName(user.name) == wanted) {
+      sameField = 1;
+    } else if (personalName(user.secondName) == wanted) {
+      sameField = 2;
+    }
+    if (sameField != 0) {
+      caller = {n, readUserRecord(record).security};
+      if (facts != nullptr) facts->recordName = personalName(user.name);
       break;
     }
+    if (containing == 0) {
+      const bool inName = findText(user.name, callerName) > 0;
+      if (inName || findText(user.secondName, callerName) > 0) {
+        containing = n;
+        containingField = inName ? 1 : 2;
+        containingSecurity = readUserRecord(record).security;
+        containingName = personalName(user.name);
+      }
+    }
+  }
+  if (sameField == 0 && containing > 0) {
+    caller = {containing, containingSecurity};
+    if (facts != nullptr) facts->recordName = containingName;
+  }
+  if (facts != nullptr && caller.recordNumber > 0) {
+    facts->matchedField = sameField != 0 ? sameField : containingField;
+    facts->rule = sameField != 0 ? CallerRule::sameName : CallerRule::contains;
   }
   users.close();
   return caller;
@@ -69,7 +99,9 @@ Caller identifyCaller(FileSystem& fs, const Settings& settings, bool localMode,
     RecordFile users = openUsersFile(fs, settings);
     Caller caller;
     caller.recordNumber = 1;
-    caller.security = readUserRecord(users.readRecord(1)).security;
+    const std::span<const std::uint8_t> record = users.readRecord(1);
+    caller.security = readUserRecord(record).security;
+    if (facts != nullptr) facts->recordName = personalName(viewUserNames(record).name);
     users.close();
     return caller;
   }

@@ -1,7 +1,8 @@
 // Caller identification: the user for whom the display screen is built. In local mode it is
-// the first record of USERS.DAT; otherwise the last logon in CALLERS.LOG names the caller and
-// the first USERS.DAT record whose Name, else SecondName, contains that name is the caller.
-// An empty name (no logon in the log) identifies nobody; USERS.DAT is still opened.
+// the first record of USERS.DAT; otherwise the last logon in CALLERS.LOG names the caller: the
+// first USERS.DAT record whose Name or SecondName is that name, else the first whose Name, else
+// SecondName, contains it. A name that is empty or blanks (no logon in the log) identifies
+// nobody; USERS.DAT is still opened.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,14 @@ struct Caller {
   std::int16_t security = 0;
 };
 
-// What the configuration check reports about the identification; a run passes none.
+// Which rule of the search found the caller.
+enum class CallerRule {
+  none,      // nobody was found, or local mode took record 1
+  sameName,  // a Name or SecondName, as a person reads it, is the caller's name
+  contains,  // no record has the name itself: the first field that contains it
+};
+
+// What the identification learned, for the check's report and the run's summary line.
 struct CallerFacts {
   LineEnds logLineEnds = LineEnds::crLf;
   std::int64_t logLineNumber = 0;  // the CALLERS.LOG line that gave the name, 0 when none did
@@ -28,6 +36,8 @@ struct CallerFacts {
   Text callerName;
   std::int64_t userCount = 0;
   int matchedField = 0;  // of the record found: 1 Name, 2 SecondName; 0 when none was found
+  CallerRule rule = CallerRule::none;
+  Text recordName;  // the Name of the record taken, as a person reads it; empty when none was
 };
 
 // USERS.DAT in UserDir, opened as the run opens it: created when missing, its failures reported
@@ -45,8 +55,10 @@ Text callerNameOf(std::string_view line, std::size_t at);
 // in front of it; empty when no line holds it, and for a line that begins with "logged on".
 Text findCallerName(FileSystem& fs, const Settings& settings, CallerFacts* facts = nullptr);
 
-// The caller that `callerName` names: the first USERS.DAT record whose Name, else SecondName,
-// contains it; nobody for an empty name. USERS.DAT is opened (and created) either way.
+// The caller that `callerName` names: the first USERS.DAT record whose Name or SecondName, as a
+// person reads it, is `callerName` without its trailing blanks; when no record's is, the first
+// whose Name, else SecondName, contains `callerName`; nobody for a name that is empty or
+// blanks, which every blank-padded field contains. USERS.DAT is opened (and created) either way.
 Caller findCallerRecord(FileSystem& fs, const Settings& settings, const Text& callerName,
                         CallerFacts* facts);
 

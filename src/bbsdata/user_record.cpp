@@ -31,4 +31,10 @@ UserNames viewUserNames(std::span<const std::uint8_t> record) {
           fieldBytes(record.subspan(kSecondNameOffset, kNameWidth))};
 }
 
+std::string_view personalName(std::string_view field) {
+  std::string_view name = field.substr(0, field.find('\0'));
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  return name;
+}
+
 }  // namespace kelvanir

@@ -29,4 +29,8 @@ struct UserNames {
 };
 UserNames viewUserNames(std::span<const std::uint8_t> record);
 
+// A name field as a person reads it: up to its first NUL (all of it where it has none),
+// without the blanks at its end. A view of `field`.
+std::string_view personalName(std::string_view field);
+
 }  // namespace kelvanir

@@ -5,7 +5,10 @@
 #include "io/system_platform.h"
 #include "support/error_matchers.h"
 #include "support/fakes.h"
+#include "support/notation.h"
 #include "support/records.h"
+#include "support/run_program.h"
+#include "support/sample_board.h"
 #include "support/temp_dir.h"
 
 namespace kelvanir {
@@ -87,7 +90,10 @@ TEST(IdentifyCallerTest, SearchOfTheUserFile) {
     std::string log;
     Identified expected;
   } rows[] = {
-      {"JOHN matches JOHNNY B first", crlfLines({"JOHN logged on"}), {2, 2}},
+      {"JOHN is record 4, not the earlier JOHNNY B", crlfLines({"JOHN logged on"}), {4, 4}},
+      {"JOHNN is in no record itself: JOHNNY B contains it",
+       crlfLines({"JOHNN logged on"}),
+       {2, 2}},
       {"SecondName of record 7 before Name of record 9",
        crlfLines({"MARY JONES logged on"}),
        {7, 7}},
@@ -104,13 +110,125 @@ TEST(IdentifyCallerTest, SearchOfTheUserFile) {
       {"case counts", crlfLines({"john logged on"}), {0, 0}},
       {"leading blanks must occur in the field", crlfLines({" JOHN logged on"}), {0, 0}},
       {"the partial record is never read", crlfLines({"zzz logged on"}), {0, 0}},
-      {"the field's NUL padding is no blank", crlfLines({"USER 3  logged on"}), {0, 0}},
-      {"the field's padding takes part", crlfLines({"USER 3 logged on"}), {3, 3}},
+      {"blanks at the name's end are dropped", crlfLines({"USER 3  logged on"}), {3, 3}},
+      {"the name itself", crlfLines({"USER 3 logged on"}), {3, 3}},
+      {"the field's NUL padding takes part in containing", crlfLines({"SER 3 logged on"}), {3, 3}},
+      {"a contained name with a blank after it is never followed by a NUL",
+       crlfLines({"SER 3  logged on"}),
+       {0, 0}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(identify(file, row.log), row.expected);
   }
+}
+
+// The caller is the user whose name is the caller's name; containing it decides only where no
+// record has the name itself. The same search serves a name the check is given.
+TEST(IdentifyCallerTest, TheCallersOwnNameBeforeOneThatContainsIt) {
+  const std::string users = joinRecords({
+      UserRecordBuilder().name("SYSOP BOB").security(255).bytes(),
+      UserRecordBuilder().name("BOB").security(10).bytes(),
+      UserRecordBuilder().name("ALICE SMITH").security(30).bytes(),
+      UserRecordBuilder().name("X").secondName("ALICE").security(40).bytes(),
+      UserRecordBuilder().fillNames(' ').name("CAROL").security(50).bytes(),
+      UserRecordBuilder().name("CAROL").security(60).bytes(),
+      UserRecordBuilder().name("EVE").security(70).bytes(),
+      UserRecordBuilder()
+          .fillNames('\0')
+          .name(std::string("EVA\0OLD NAME", 12))
+          .security(80)
+          .bytes(),
+      UserRecordBuilder().fillNames(' ').name("DAN ").security(90).bytes(),
+      UserRecordBuilder().name("Y").secondName("ZED ZULU").security(100).bytes(),
+  });
+  // Record 7's Name is "EVE" and 28 NULs; record 8's is "EVA", a NUL and what an earlier name
+  // left behind.
+  const struct {
+    const char* name;
+    std::string callerName;
+    Identified expected;
+    CallerRule rule;
+    int field;
+    const char* recordName;
+  } rows[] = {
+      {"a Name that is the name, after one that contains it",
+       "BOB",
+       {2, 10},
+       CallerRule::sameName,
+       1,
+       "BOB"},
+      {"a SecondName that is the name, after a Name that contains it",
+       "ALICE",
+       {4, 40},
+       CallerRule::sameName,
+       2,
+       "X"},
+      {"a Name padded with blanks", "CAROL", {5, 50}, CallerRule::sameName, 1, "CAROL"},
+      {"two records with the name: the first", "CAROL", {5, 50}, CallerRule::sameName, 1, "CAROL"},
+      {"a Name padded with NULs", "EVE", {7, 70}, CallerRule::sameName, 1, "EVE"},
+      {"a Name read up to its first NUL", "EVA", {8, 80}, CallerRule::sameName, 1, "EVA"},
+      {"blanks at the name's end are dropped on both sides",
+       "DAN  ",
+       {9, 90},
+       CallerRule::sameName,
+       1,
+       "DAN"},
+      {"no record has the name: the first that contains it",
+       "OB",
+       {1, 255},
+       CallerRule::contains,
+       1,
+       "SYSOP BOB"},
+      {"no record has the name: a SecondName that contains it",
+       "ZED",
+       {10, 100},
+       CallerRule::contains,
+       2,
+       "Y"},
+      {"containing looks at the whole field, past its first NUL",
+       "OLD NAME",
+       {8, 80},
+       CallerRule::contains,
+       1,
+       "EVA"},
+      {"leading blanks stay part of the name",
+       " BOB",
+       {1, 255},
+       CallerRule::contains,
+       1,
+       "SYSOP BOB"},
+      {"case counts", "bob", {0, 0}, CallerRule::none, 0, ""},
+      {"the empty name identifies nobody", "", {0, 0}, CallerRule::none, 0, ""},
+      {"a name of blanks identifies nobody", "   ", {0, 0}, CallerRule::none, 0, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    testing::TempDir dir;
+    writeFile("BBS/USERS.DAT", users);
+    writeFile("LOGS/CALLERS.LOG", crlfLines({row.callerName + " logged on at 10:45"}));
+    auto fs = makeSystemFileSystem();
+    CallerFacts fromLog;
+    const Caller logged = identifyCaller(*fs, boardSettings(), false, &fromLog);
+    EXPECT_EQ((Identified{logged.recordNumber, logged.security}), row.expected);
+    EXPECT_EQ(fromLog.rule, row.rule);
+    EXPECT_EQ(fromLog.matchedField, row.field);
+    EXPECT_EQ(fromLog.recordName, row.recordName);
+    CallerFacts fromName;
+    const Caller named = findCallerRecord(*fs, boardSettings(), row.callerName, &fromName);
+    EXPECT_EQ((Identified{named.recordNumber, named.security}), row.expected);
+    EXPECT_EQ(fromName.rule, row.rule);
+    EXPECT_EQ(fromName.recordName, row.recordName);
+  }
+  // Local mode takes record 1 whatever the log says.
+  testing::TempDir dir;
+  writeFile("BBS/USERS.DAT", users);
+  writeFile("LOGS/CALLERS.LOG", crlfLines({"BOB logged on"}));
+  auto fs = makeSystemFileSystem();
+  CallerFacts local;
+  const Caller first = identifyCaller(*fs, boardSettings(), true, &local);
+  EXPECT_EQ((Identified{first.recordNumber, first.security}), (Identified{1, 255}));
+  EXPECT_EQ(local.recordName, "SYSOP BOB");
 }
 
 TEST(IdentifyCallerTest, LocalModeTakesRecordOne) {
@@ -170,6 +288,73 @@ TEST(IdentifyCallerTest, FailuresOfTheUserFile) {
     }
     EXPECT_RUN_ERROR(identifyCaller(fs, boardSettings(), row.localMode), ErrorKind::deviceIoError,
                      row.expected);
+  }
+}
+
+// Whole runs on the sample board with a user file of its own: the lists that each caller gets,
+// worked out by hand, and the same caller found by the check's --user=, whose screen is the
+// run's. Users: 1 SYSOP BOB (level 110, second name MARY ANN), 2 BOB (10), 3 MARY JONES
+// (20, second name MARY), 4 GUEST padded with blanks (5), 5 BOB (255). USERS.SUP denies user 2
+// conferences 6 and 7 and user 3 conference 6; user 5 has no supplement record, so no flag.
+// Conference 2 (Sysops Only) needs level 100, conferences 3 to 7 of EchoNet level 10.
+TEST(IdentifyCallerTest, TheListsOfEachCallerAndTheCheckForTheSameName) {
+  const std::string users = joinRecords({
+      UserRecordBuilder().name("SYSOP BOB").secondName("MARY ANN").security(110).bytes(),
+      UserRecordBuilder().name("BOB").security(10).bytes(),
+      UserRecordBuilder().name("MARY JONES").secondName("MARY").security(20).bytes(),
+      UserRecordBuilder().fillNames(' ').name("GUEST").security(5).bytes(),
+      UserRecordBuilder().name("BOB").security(255).bytes(),
+  });
+  const std::string localOfAll =
+      "Announcements{20}0012{7}\nGeneral{26}0001{7}\nSysops Only{22}0002{7}\n";
+  const std::string localOfOthers = "Announcements{20}0012{7}\nGeneral{26}0001{7}\n";
+  const struct {
+    const char* name;
+    std::string logName;  // the name before "logged on" in the log's last line
+    bool localMode;
+    std::string list1;  // in notation
+    std::string list2;
+  } rows[] = {
+      {"BOB is record 2, not SYSOP BOB, nor the later BOB", "BOB", false, localOfOthers,
+       "Chatter{26}0003<ALIAS>\nProgramming{22}0004{7}\nTrading Post{21}0005{7}\n"},
+      {"a SecondName that is the name, after fields that contain it", "MARY", false, localOfOthers,
+       "Beta Testers{21}0007<ALIAS>\nChatter{26}0003<ALIAS>\nProgramming{22}0004{7}\n"
+       "Trading Post{21}0005{7}\n"},
+      {"a Name padded with NULs", "MARY JONES", false, localOfOthers,
+       "Beta Testers{21}0007<ALIAS>\nChatter{26}0003<ALIAS>\nProgramming{22}0004{7}\n"
+       "Trading Post{21}0005{7}\n"},
+      {"a Name padded with blanks, the log's name with blanks after it", "GUEST  ", false,
+       localOfOthers, ""},
+      {"no record has the name: the first that contains it", "OB", false, localOfAll,
+       "Beta Testers{21}0007<ALIAS>\nChatter{26}0003<ALIAS>\nModerators{23}0006{7}\n"
+       "Programming{22}0004{7}\nTrading Post{21}0005{7}\n"},
+      {"an empty name: nobody", "", false, localOfOthers, ""},
+      {"a name of blanks: nobody", "   ", false, localOfOthers, ""},
+      {"local mode: record 1", "BOB", true, localOfAll,
+       "Beta Testers{21}0007<ALIAS>\nChatter{26}0003<ALIAS>\nModerators{23}0006{7}\n"
+       "Programming{22}0004{7}\nTrading Post{21}0005{7}\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    testing::TempDir dir;
+    testing::copySampleBoard(dir.path());
+    writeFile(dir.path() / "BBS/USERS.DAT", users);
+    writeFile(dir.path() / "BBS/CALLERS.LOG",
+              crlfLines({"JOHN SMITH logged on at 09:12", row.logName + " logged on at 10:45"}));
+    const std::vector<std::string> local =
+        row.localMode ? std::vector<std::string>{"/L"} : std::vector<std::string>{};
+    const testing::ProgramRun run = testing::runProgramIn(dir.path(), local);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_EQ(testing::readFile(dir.path() / "1.DAT"), testing::decodeNotation(row.list1));
+    EXPECT_EQ(testing::readFile(dir.path() / "2.DAT"), testing::decodeNotation(row.list2));
+    const std::string screen = testing::readFile(dir.path() / "BBS/MSGALL.BBS");
+    ASSERT_NE(screen, "");
+    std::vector<std::string> check = {"--check", "--show"};
+    check.push_back(row.localMode ? "/L" : "--user=" + row.logName);
+    const testing::ProgramRun checked = testing::runProgramIn(dir.path(), check);
+    EXPECT_LE(checked.exitStatus, 1) << checked.standardOutput;
+    EXPECT_TRUE(checked.standardOutput.ends_with(screen)) << checked.standardOutput;
   }
 }
 
