@@ -1,0 +1,23 @@
+// The system's error codes mapped to the failure kinds of the fatal error report, for the
+// Windows adapters.
+#pragma once
+
+#include <windows.h>
+
+#include "io/file_system.h"
+
+namespace kelvanir {
+
+// The kind an error means wherever it is met; unprintable for one with no kind of its own.
+ErrorKind commonFailure(DWORD error);
+
+// `kind`, with the system's message for `error`.
+Failure systemFailure(ErrorKind kind, DWORD error);
+
+// A step's failure for `error`, with its kind from the table of steps.
+Failure stepFailure(DWORD error, FileStep step);
+
+// The failure of an open that met `error`.
+Failure openFailure(DWORD error, OpenWay way);
+
+}  // namespace kelvanir
