@@ -1,0 +1,109 @@
+// The check's report: whom a run takes for the caller, and why.
+#include <string>
+
+#include "base/numbers.h"
+#include "base/text.h"
+#include "bbsdata/caller.h"
+#include "check/check_report_sections.h"
+
+namespace kelvanir {
+namespace {
+
+// The name field of a user record as a person reads it: up to its first NUL, without the
+// trailing blanks.
+Text userName(const Text& field) { return trimRight(field.substr(0, field.find('\0'))); }
+
+}  // namespace
+
+RecordFile CheckReport::openUsers() { return openUsersFile(run_.files(), settings()); }
+
+void CheckReport::callerSection() {
+  report_.line();
+  report_.line("Caller");
+  if (!observer().caller) {
+    report_.line("  not identified: the run ends before (see the last line)");
+    return;
+  }
+  const Caller& caller = *observer().caller;
+  const CallerFacts& facts = observer().callerFacts;
+  if (observer().localMode) {
+    callerName_ = userName(firstUser().name);
+    report_.line("  local mode (/L): record 1 of USERS.DAT, " + report_.quoted(callerName_) +
+                 ", level " + decimalText(caller.security));
+    return;
+  }
+  const bool given = observer().givenCallerName.has_value();
+  if (given) {
+    if (facts.callerName.empty()) {
+      report_.line("  the name given by --user= is empty: nobody is identified");
+      return;
+    }
+    report_.line("  name " + report_.quoted(facts.callerName) +
+                 ", given by --user= (CALLERS.LOG is not read)");
+  } else {
+    if (facts.logLineNumber == 0) {
+      report_.line("  no line of CALLERS.LOG holds \"logged on\": nobody is identified");
+      report_.warn("CALLERS.LOG names no caller: a run lists only what needs no caller");
+      return;
+    }
+    report_.line("  CALLERS.LOG line " + decimalText(facts.logLineNumber) +
+                 " is the last that holds \"logged on\": " + report_.quoted(facts.logLine));
+    if (facts.callerName.empty()) {
+      report_.line("  the name before \"logged on\" is empty: nobody is identified");
+      report_.warn(
+          "the last logon line of CALLERS.LOG gives an empty name: nobody is "
+          "identified");
+      return;
+    }
+    report_.line("  name " + report_.quoted(facts.callerName));
+  }
+  if (caller.recordNumber > 0) {
+    callerName_ = facts.callerName;
+    report_.line("  USERS.DAT record " + decimalText(caller.recordNumber) + " of " +
+                 decimalText(facts.userCount) + " holds it in its " +
+                 (facts.matchedField == 1 ? "Name" : "SecondName") + " field; level " +
+                 decimalText(caller.security));
+    return;
+  }
+  report_.line("  no record of USERS.DAT (" + countText(facts.userCount, "record", "records") +
+               ") contains it: nobody is identified");
+  std::string warning =
+      "the caller " + report_.quoted(facts.callerName) + " is in no record of USERS.DAT";
+  if (const auto hint = recordIgnoringCase(facts.callerName, facts.userCount)) {
+    const std::string line = "  record " + decimalText(hint->first) + " (" +
+                             report_.quoted(hint->second) +
+                             ") holds it without regard to case; the name must be written "
+                             "in the same case in " +
+                             (given ? "--user=" : "CALLERS.LOG") + " and USERS.DAT";
+    report_.line(line);
+    warning += "; record " + decimalText(hint->first) + " holds it in other letter case";
+  }
+  report_.warn(warning);
+}
+
+UserRecord CheckReport::firstUser() {
+  try {
+    RecordFile users = openUsers();
+    return readUserRecord(users.readRecord(1));
+  } catch (const RunError&) {
+    return {};
+  }
+}
+
+std::optional<std::pair<std::int64_t, Text>> CheckReport::recordIgnoringCase(
+    const Text& name, std::int64_t userCount) {
+  try {
+    RecordFile users = openUsers();
+    const Text wanted = capitals(name);
+    for (std::int64_t n = 1; n <= userCount; ++n) {
+      const UserRecord user = readUserRecord(users.readRecord(n));
+      for (const Text* field : {&user.name, &user.secondName}) {
+        if (findText(capitals(*field), wanted) > 0) return std::make_pair(n, userName(*field));
+      }
+    }
+  } catch (const RunError&) {
+  }
+  return std::nullopt;
+}
+
+}  // namespace kelvanir

@@ -1,0 +1,148 @@
+// The check's report: the directory settings, the files in each, and the path unit.
+#include <string>
+#include <vector>
+
+#include "base/numbers.h"
+#include "bbsdata/host_files.h"
+#include "check/check_report_sections.h"
+#include "check/entry_words.h"
+#include "io/files.h"
+#include "screen/display_screen.h"
+
+namespace kelvanir {
+namespace {
+
+bool endsInSeparator(std::string_view setting) {
+  const char last = setting.back();
+  return last == '\\' || last == '/' || last == ':';
+}
+
+// The separator a setting already uses: its last slash or backslash, a backslash when it has
+// none, as DOS writes paths.
+char separatorOf(std::string_view setting) {
+  const std::size_t at = setting.find_last_of("/\\");
+  return at == std::string_view::npos ? '\\' : setting[at];
+}
+
+struct DirectorySetting {
+  const char* name;
+  const Text Settings::*value;
+  std::vector<const char*> files;
+};
+
+}  // namespace
+
+void CheckReport::directorySections() {
+  const std::vector<DirectorySetting> directories = {
+      {"UserDir", &Settings::userDir, {kUsersName}},
+      {"DataDir", &Settings::dataDir, {kFileAreasName, kConferencesName, kSupplementName}},
+      {"LogDir", &Settings::logDir, {kCallerLogName}},
+      {"ScreenDir", &Settings::screenDir, {kScreenName}},
+  };
+  report_.line();
+  report_.line("Directories");
+  for (const DirectorySetting& directory : directories) {
+    const Text& setting = settings().*directory.value;
+    const std::string where =
+        directoryOf(run_.files().describe(setting + directory.files[0]).systemName);
+    const EntryFacts folder = run_.files().describe(where);
+    std::string named = where.empty() ? "the current directory" : report_.shown(where);
+    if (folder.type != EntryType::directory) named += ", which does not exist";
+    report_.line("  " + std::string(directory.name) + " " + report_.quoted(setting) + ": " + named);
+    for (const char* file : directory.files) {
+      std::string outcome = fileOutcome(setting + file, file);
+      const DryRunFileSystem::Opening* opening = run_.files().firstOpening(setting + file);
+      if (std::string_view(file) == kCallerLogName && opening != nullptr &&
+          opening->outcome == DryRunFileSystem::Outcome::found && observer().caller) {
+        const std::optional<MixedLog> mixed = findMixedLog(run_.files(), setting + file);
+        outcome += ", line ends " + (mixed ? mixedLineEndsText(mixed->number)
+                                           : lineEndsText(observer().callerFacts.logLineEnds));
+        if (mixed) warnAboutMixedLog(*mixed);
+      }
+      report_.line("    " + std::string(file) + ": " + outcome);
+    }
+    warnAboutSetting(directory.name, setting, directory.files[0]);
+  }
+  warnAboutSupplement();
+  pathUnitSection();
+}
+
+void CheckReport::warnAboutMixedLog(const MixedLog& mixed) {
+  std::string warning =
+      "CALLERS.LOG line " + decimalText(mixed.number) +
+      " (as a run counts lines) holds a line that ends in LF alone, while the log's other "
+      "lines end in CR LF: a run ends a line only at CR LF there, and reads " +
+      report_.quoted(mixed.line) + " as one line";
+  const CallerFacts& facts = observer().callerFacts;
+  if (!observer().localMode && !observer().givenCallerName && mixed.lastName) {
+    warning += "; it takes " + report_.quoted(facts.callerName) + " for the caller";
+    warning += *mixed.lastName == facts.callerName
+                   ? ", whom the log's last line names too"
+                   : ", while the log's last line names " + report_.quoted(*mixed.lastName);
+  }
+  report_.warn(warning + "; give every line CR LF");
+}
+
+void CheckReport::warnAboutSupplement() {
+  const Text& dataDir = settings().dataDir;
+  const auto opened = [this](const Text& path) {
+    const DryRunFileSystem::Opening* opening = run_.files().firstOpening(path);
+    return opening != nullptr && opening->outcome != DryRunFileSystem::Outcome::failed;
+  };
+  if (!opened(dataDir + kFileAreasName) || !opened(dataDir + kConferencesName)) return;
+  const std::optional<SupplementMismatch> mismatch = findSupplementMismatch(run_.files(), dataDir);
+  if (!mismatch) return;
+  report_.warn("USERS.SUP has " + countText(mismatch->size, "byte", "bytes") +
+               ", not a whole number of its records of " +
+               countText(mismatch->recordLength, "byte", "bytes") + " (for the " +
+               decimalText(mismatch->conferenceCount) + " conferences of MCONF.DAT and the " +
+               decimalText(mismatch->fileAreaCount) +
+               " file areas of FAREA.DAT): a run reads each user's access flags where such "
+               "records would be, so a caller may get another user's flags or none");
+}
+
+void CheckReport::pathUnitSection() {
+  const Text& logDir = settings().logDir;
+  const std::string log = run_.files().describe(logDir + kCallerLogName).absoluteName;
+  if (log == run_.files().describe(kCallerLogName).absoluteName) return;
+  report_.line();
+  report_.line("The systemd path unit");
+  report_.line(
+      "  LogDir is not the working directory: a path unit that starts a run when the log "
+      "changes must watch the log a run reads; the drop-in for it:");
+  report_.line("[Path]");
+  report_.line("PathChanged=");
+  report_.line("PathChanged=" + log);
+}
+
+void CheckReport::warnAboutSetting(const char* name, const Text& setting, const char* firstFile) {
+  if (setting.empty()) return;
+  if (!kPathsHaveDrives && beginsWithDriveLetter(setting)) {
+    report_.warn(std::string(name) + " " + report_.quoted(setting) +
+                 " begins with a drive letter, which paths on this system do not have: a run "
+                 "takes " +
+                 report_.quoted(setting.substr(0, 2)) +
+                 " as a directory's name; write the directory as this system names it");
+  }
+  Text corrected = trimRight(trimLeft(setting));
+  const std::string separator(1, separatorOf(setting));
+  if (corrected != setting) {
+    report_.warn(std::string(name) + " " + report_.quoted(setting) +
+                 " has blanks before or after it, which are part of every path: write " +
+                 report_.quoted(corrected + (!corrected.empty() && !endsInSeparator(corrected) &&
+                                                     run_.files().describe(corrected).type ==
+                                                         EntryType::directory
+                                                 ? separator
+                                                 : "")));
+    return;
+  }
+  if (!endsInSeparator(setting) && run_.files().describe(setting).type == EntryType::directory) {
+    report_.warn(std::string(name) + " " + report_.quoted(setting) +
+                 " names a directory but does not end in " +
+                 (separator == "/" ? "a slash" : "a backslash") + ", so a run reads " +
+                 report_.quoted(setting + firstFile) + ": write " +
+                 report_.quoted(setting + separator));
+  }
+}
+
+}  // namespace kelvanir
