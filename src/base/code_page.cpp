@@ -21,9 +21,9 @@ constexpr std::array<std::uint16_t, 128> kUpperHalf = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// The next character of `text` from `at`, which moves past it; nothing for a byte sequence
-// that is no character's shortest UTF-8 form (surrogates and code points beyond U+10FFFF too).
-std::optional<char32_t> nextCharacter(std::string_view text, std::size_t& at) {
+}  // namespace
+
+std::optional<char32_t> nextUtf8Character(std::string_view text, std::size_t& at) {
   const auto lead = static_cast<unsigned char>(text[at]);
   std::size_t length = 0;
   char32_t c = 0;
@@ -54,12 +54,10 @@ std::optional<char32_t> nextCharacter(std::string_view text, std::size_t& at) {
   return c;
 }
 
-}  // namespace
-
 std::optional<std::string> codePage437FromUtf8(std::string_view utf8) {
   std::string out;
   for (std::size_t at = 0; at < utf8.size();) {
-    const std::optional<char32_t> c = nextCharacter(utf8, at);
+    const std::optional<char32_t> c = nextUtf8Character(utf8, at);
     if (!c) return std::nullopt;
     if (*c < 128) {
       out.push_back(static_cast<char>(*c));
@@ -73,19 +71,36 @@ std::optional<std::string> codePage437FromUtf8(std::string_view utf8) {
   return out;
 }
 
-void appendCodePage437(std::string& out, unsigned char byte) {
-  if (byte < 128) {
-    out.push_back(static_cast<char>(byte));
-    return;
+char32_t codePage437Character(unsigned char byte) {
+  return byte < 128 ? byte : kUpperHalf[byte - 128];
+}
+
+std::size_t encodeUtf8(char32_t c, char* out) {
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
   }
-  const std::uint16_t c = kUpperHalf[byte - 128];
   if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
   }
-  out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  if (c < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (c >> 12));
+    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (c >> 18));
+  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (c & 0x3F));
+  return 4;
+}
+
+void appendCodePage437(std::string& out, unsigned char byte) {
+  char bytes[4];
+  out.append(bytes, encodeUtf8(codePage437Character(byte), bytes));
 }
 
 }  // namespace kelvanir

@@ -1,12 +1,13 @@
 // Formatting of location codes.
 #include "base/location.h"
 
+#include "base/numbers.h"
+
 namespace kelvanir {
 namespace {
 
 char* putHex4(char* out, std::uint16_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) *out++ = kDigits[(value >> shift) & 0xF];
+  for (int shift = 12; shift >= 0; shift -= 4) *out++ = hexDigit(value >> shift);
   return out;
 }
 
