@@ -50,7 +50,7 @@ int runOrCheck(int argc, char** argv) {
     // The interpreter a run would choose; the check only asks whether it could start.
     auto interpreter = kelvanir::chooseCommandRunner(*fs, comspec, kelvanir::writeErrorLine);
     const kelvanir::CheckRequest request{line.commandTail, line.callerName, line.show,
-                                         kelvanir::outputUsesUtf8()};
+                                         kelvanir::standardOutputCharset()};
     const kelvanir::CheckResult check =
         kelvanir::checkConfiguration(*fs, *interpreter, comspec, request);
     kelvanir::writeOutputText(check.report);
@@ -67,14 +67,14 @@ int main(int argc, char** argv) {
   // Without the reserve, memory running out later might not even leave room to report it: the
   // run ends here, before it has touched a file.
   if (!kelvanir::takeMemoryReserve()) {
-    kelvanir::writeReportWithoutConsole(kelvanir::memoryError());
+    kelvanir::writeReportWithoutConsole(kelvanir::memoryError(), kelvanir::standardErrorCharset());
     return 0;
   }
   // Memory may run out even before the run starts (the arguments): that is reported too.
   try {
     return runOrCheck(argc, argv);
   } catch (const std::bad_alloc&) {
-    kelvanir::writeReportWithoutConsole(kelvanir::memoryError());
+    kelvanir::writeReportWithoutConsole(kelvanir::memoryError(), kelvanir::standardErrorCharset());
   }
   return 0;
 }

@@ -55,24 +55,28 @@ constexpr std::string_view kProgramName = "kelvanir: ";
 
 }  // namespace
 
-ErrorCause::ErrorCause(std::initializer_list<std::string_view> parts) {
+ErrorCause::ErrorCause(std::initializer_list<CausePart> parts) {
   bool cut = false;
-  for (const std::string_view part : parts) {
-    const std::size_t n = std::min(part.size(), kCapacity - size_);
-    std::copy_n(part.begin(), n, bytes_.begin() + static_cast<std::ptrdiff_t>(size_));
+  for (const CausePart& part : parts) {
+    const std::size_t n = std::min(part.text.size(), kCapacity - size_);
+    std::copy_n(part.text.begin(), n, bytes_.begin() + static_cast<std::ptrdiff_t>(size_));
+    if (part.source == TextSource::system) {
+      for (std::size_t i = size_; i < size_ + n; ++i) systemBytes_.set(i);
+    }
     size_ += n;
-    cut = cut || n < part.size();
+    cut = cut || n < part.text.size();
   }
   if (cut) {
     size_ = kCapacity - kCut.size();
     std::copy(kCut.begin(), kCut.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(size_));
+    for (std::size_t i = size_; i < kCapacity; ++i) systemBytes_.reset(i);
     size_ = kCapacity;
   }
 }
 
 ErrorCause systemCause(std::string_view doing, std::string_view path, std::string_view detail,
                        std::string_view reason) {
-  return ErrorCause{"cannot ", doing, " ", path, detail, ": ", reason};
+  return ErrorCause{"cannot ", doing, " ", path, detail, ": ", SystemWords{reason}};
 }
 
 ErrorCause contentCause(std::string_view file, std::string_view place, std::string_view reason) {
@@ -83,33 +87,24 @@ RunError memoryError() {
   return RunError(ErrorKind::outOfStringSpace, Location::memory, ErrorCause{"memory ran out"});
 }
 
-CauseLine::CauseLine(const ErrorCause& cause) {
-  append(kProgramName);
-  appendShown(cause.text());
-}
-
-CauseLine::CauseLine(const RunError& error) {
-  append(kProgramName);
-  appendShown(error.cause().empty() ? errorMessage(error.kind()) : error.cause().text());
-}
-
-void CauseLine::append(std::string_view text) {
-  const std::size_t n = std::min(text.size(), bytes_.size() - size_);
-  std::copy_n(text.begin(), n, bytes_.begin() + static_cast<std::ptrdiff_t>(size_));
-  size_ += n;
-}
-
-void CauseLine::appendShown(std::string_view text) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 32 && byte != 127) {
-      append({&c, 1});
-      continue;
-    }
-    const char shown[] = {'<', kDigits[byte >> 4], kDigits[byte & 0xF], '>'};
-    append({shown, sizeof shown});
+CauseLine::CauseLine(const ErrorCause& cause, OutputCharset output) {
+  append(kProgramName, TextSource::board, output);
+  const std::string_view text = cause.text();
+  for (std::size_t start = 0; start < text.size();) {
+    const TextSource source = cause.sourceAt(start);
+    std::size_t end = start + 1;
+    while (end < text.size() && cause.sourceAt(end) == source) ++end;
+    append(text.substr(start, end - start), source, output);
+    start = end;
   }
+}
+
+CauseLine::CauseLine(const RunError& error, OutputCharset output)
+    : CauseLine(error.cause().empty() ? ErrorCause{errorMessage(error.kind())} : error.cause(),
+                output) {}
+
+void CauseLine::append(std::string_view text, TextSource source, OutputCharset output) {
+  size_ += showText(text, source, output, std::span<char>(bytes_).subspan(size_));
 }
 
 }  // namespace kelvanir

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "base/location.h"
+#include "base/shown_text.h"
 
 namespace kelvanir {
 
@@ -40,9 +43,28 @@ enum class [[nodiscard]] ErrorKind{
 // kind without a message of its own.
 std::string_view errorMessage(ErrorKind kind);
 
+// Words that the system gave, in a cause: its message for an error ("Permission denied"), what
+// a library's failure says. Shown as the system's text, where the board's are code page 437.
+struct SystemWords {
+  std::string_view text;
+};
+
+// One part of a cause: the program's own words or the board's text (a path, a setting), or
+// the system's words.
+struct CausePart {
+  CausePart(const char* part) : text(part) {}         // NOLINT(google-explicit-constructor)
+  CausePart(std::string_view part) : text(part) {}    // NOLINT(google-explicit-constructor)
+  CausePart(const std::string& part) : text(part) {}  // NOLINT(google-explicit-constructor)
+  CausePart(SystemWords words) : text(words.text), source(TextSource::system) {}  // NOLINT
+
+  std::string_view text;
+  TextSource source = TextSource::board;
+};
+
 // Why a run ended, in words for the sysop, without the program's name: "cannot open
 // BBS/DATA/USERS.SUP for reading: Permission denied", "KELVAN.CFG line 17: Title 1 has 82
-// characters, at most 81 can be centred". Held in storage of its own, never allocated, since
+// characters, at most 81 can be centred". Each byte remembers whether the board or the system
+// gave it, for the line that shows it. Held in storage of its own, never allocated, since
 // memory running out is one of the failures it explains; a text longer than kCapacity is cut
 // and ends in "...".
 class ErrorCause {
@@ -52,19 +74,25 @@ class ErrorCause {
   // No cause known.
   ErrorCause() = default;
   // The parts joined as they are.
-  ErrorCause(std::initializer_list<std::string_view> parts);
+  ErrorCause(std::initializer_list<CausePart> parts);
 
   bool empty() const { return size_ == 0; }
   std::string_view text() const { return {bytes_.data(), size_}; }
+  // Where the byte at `at` of text() came from.
+  TextSource sourceAt(std::size_t at) const {
+    return systemBytes_[at] ? TextSource::system : TextSource::board;
+  }
 
  private:
   std::array<char, kCapacity> bytes_{};
+  std::bitset<kCapacity> systemBytes_;
   std::size_t size_ = 0;
 };
 
 // A failure the system reported: "cannot <doing> <path><detail>: <reason>", where `doing` is
 // the operation ("open", "read", "write"), `path` the file's path as the run used it, `detail`
-// anything after the path (" for reading", " to 1.DAT"), and `reason` the system's message.
+// anything after the path (" for reading", " to 1.DAT"), and `reason` the system's message
+// (the system's words).
 ErrorCause systemCause(std::string_view doing, std::string_view path, std::string_view detail,
                        std::string_view reason);
 
@@ -93,24 +121,22 @@ class RunError : public std::exception {
 };
 
 // The line that follows the fatal error report on standard error, without its line end:
-// "kelvanir: " and the error's cause, or, for an error without one, its report message. A
-// control byte of the cause (below 32, or 127), which a path from KELVAN.CFG may hold, shows as
-// "<1B>", so that the line stays one line and sends the terminal no sequence. Composed in
-// storage of its own, never allocated. The configuration check names a failure it predicts
-// with the same line.
+// "kelvanir: " and the error's cause, or, for an error without one, its report message. The
+// cause is shown by showText for an output in `output`'s character set (a path from KELVAN.CFG
+// may hold control bytes, a setting bytes from 128), so that the line stays one line and sends
+// the terminal no sequence. Composed in storage of its own, never allocated. The
+// configuration check names a failure it predicts with the same line.
 class CauseLine {
  public:
-  explicit CauseLine(const RunError& error);
-  explicit CauseLine(const ErrorCause& cause);
+  CauseLine(const RunError& error, OutputCharset output);
+  CauseLine(const ErrorCause& cause, OutputCharset output);
   std::string_view view() const { return {bytes_.data(), size_}; }
 
  private:
-  void append(std::string_view text);
-  // `text` with its control bytes made visible.
-  void appendShown(std::string_view text);
+  void append(std::string_view text, TextSource source, OutputCharset output);
 
-  // Room for a cause whose every byte is a control byte shown in four.
-  std::array<char, 4 * ErrorCause::kCapacity + 16> bytes_{};
+  // Room for a cause whose every byte is shown in four.
+  std::array<char, kMostShownPerByte * ErrorCause::kCapacity + 16> bytes_{};
   std::size_t size_ = 0;
 };
 

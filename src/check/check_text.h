@@ -1,6 +1,5 @@
 // The text of the check's report: its lines, the warnings gathered for the end, and the way a
-// text from the board's files is shown (quoted, control bytes visible, code page 437 names in
-// the terminal's characters).
+// text from the board's files is shown (quoted, as showText shows it).
 #pragma once
 
 #include <cstdint>
@@ -8,12 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/shown_text.h"
+
 namespace kelvanir {
 
 class CheckText {
  public:
-  // `utf8`: bytes 128 to 255 are shown as their code page 437 characters in UTF-8.
-  explicit CheckText(bool utf8) : utf8_(utf8) {}
+  // `utf8`: the report goes to an output that shows UTF-8.
+  explicit CheckText(bool utf8) : output_(utf8 ? OutputCharset::utf8 : OutputCharset::other) {}
 
   // Appends `text` and a LF.
   void line(std::string_view text = {});
@@ -24,11 +25,13 @@ class CheckText {
 
   // A text between double quotes, so that leading and trailing blanks show.
   std::string quoted(std::string_view text) const;
-  // Control bytes as <1B>, bytes 128 to 255 as code page 437 characters on a UTF-8 terminal.
+  // A text of the board as showText shows it: control bytes as <1B>, bytes 128 to 255 as code
+  // page 437 characters on a UTF-8 output and as <HH> elsewhere.
   std::string shown(std::string_view text) const;
+  OutputCharset output() const { return output_; }
 
  private:
-  bool utf8_;
+  OutputCharset output_;
   std::string text_;
   std::vector<std::string> warnings_;
 };

@@ -10,13 +10,14 @@ namespace kelvanir {
 CheckResult checkConfiguration(FileSystem& fs, CommandRunner& interpreter,
                                const std::optional<std::string>& comspec,
                                const CheckRequest& request) {
-  DryRun run(fs, interpreter, comspec);
+  DryRun run(fs, interpreter, comspec, request.output);
+  const bool utf8 = request.output == OutputCharset::utf8;
   ConferenceTallies tallies;
   run.run(request.commandTail, request.callerName,
           [&tallies](const ConferenceSeen& seen) { tallies.add(seen); });
-  CheckResult result = writeCheckReport(run, tallies, request.utf8);
+  CheckResult result = writeCheckReport(run, tallies, utf8);
   if (request.show) {
-    ShownScreen shown = showScreen(run, request.utf8);
+    ShownScreen shown = showScreen(run, utf8);
     result.report += shown.heading;
     result.screen = std::move(shown.bytes);
   }

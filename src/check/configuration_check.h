@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/shown_text.h"
 #include "base/text.h"
 #include "check/check_report.h"
 #include "io/command_runner.h"
@@ -20,7 +21,8 @@ struct CheckRequest {
   std::string commandTail;         // of the run that is checked
   std::optional<Text> callerName;  // "--user=": the caller's name, instead of the log's
   bool show = false;               // "--show": the display screen after the report
-  bool utf8 = false;               // code page 437 bytes are shown as UTF-8
+  // The character set of standard output, where the report and the screen go.
+  OutputCharset output = OutputCharset::other;
 };
 
 // Checks the board that a run in the current directory would see. `fs` is the real file

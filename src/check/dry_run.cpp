@@ -14,10 +14,11 @@ void DryRunCommands::run(std::string_view) {
 }
 
 DryRun::DryRun(FileSystem& fs, CommandRunner& interpreter,
-               const std::optional<std::string>& comspec)
+               const std::optional<std::string>& comspec, OutputCharset output)
     : files_(fs),
       choice_(chooseInterpreter(fs, comspec)),
-      commands_(interpreter, files_, choice_.program) {}
+      commands_(interpreter, files_, choice_.program),
+      output_(output) {}
 
 void DryRun::run(std::string_view commandTail, const std::optional<Text>& callerName,
                  SelectionObserver conferences) {
@@ -25,7 +26,7 @@ void DryRun::run(std::string_view commandTail, const std::optional<Text>& caller
                         [this](std::string_view line) { causeLine_ += line; });
   observer_.givenCallerName = callerName;
   observer_.conferences = std::move(conferences);
-  Platform platform{files_, console, commands_};
+  Platform platform{files_, console, commands_, output_};
   runToEnd(platform, commandTail, &observer_);
 }
 

@@ -33,8 +33,10 @@ class DryRunCommands final : public CommandRunner {
 class DryRun {
  public:
   // `fs` is the real file system; it is only read. `interpreter` is the command runner a run
-  // would use; it is only asked whether it could start.
-  DryRun(FileSystem& fs, CommandRunner& interpreter, const std::optional<std::string>& comspec);
+  // would use; it is only asked whether it could start. The run's own lines are shown for
+  // `output`, the character set of the report that quotes them.
+  DryRun(FileSystem& fs, CommandRunner& interpreter, const std::optional<std::string>& comspec,
+         OutputCharset output);
 
   // Runs the phases once, as a run with `commandTail` would; `conferences` learns what became
   // of every conference of the scan. A `callerName` is searched for in USERS.DAT in place of
@@ -57,6 +59,7 @@ class DryRun {
   InterpreterChoice choice_;
   DryRunCommands commands_;
   RunObserver observer_;
+  OutputCharset output_;
   std::string fatalReport_;
   std::string causeLine_;
 };

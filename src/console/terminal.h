@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "base/shown_text.h"
 #include "console/console.h"
 
 namespace kelvanir {
@@ -55,9 +56,12 @@ void writeOutputText(std::string_view text);
 // shows), with no change of line ends on any platform.
 void writeOutputBytes(std::string_view bytes);
 
-// True when the text of the options is shown as UTF-8: on POSIX when the locale uses UTF-8, on
-// Windows when the console's output code page is UTF-8.
-bool outputUsesUtf8();
+// The character set in which the program's own lines are shown on standard output and on
+// standard error: on POSIX UTF-8 when the locale uses UTF-8; on Windows UTF-8 when the
+// console's output code page is 65001 for a stream that is a console, and when the ANSI code
+// page is 65001 for a stream that is redirected.
+OutputCharset standardOutputCharset();
+OutputCharset standardErrorCharset();
 
 // True when the command line's arguments are UTF-8 text: on POSIX when the locale uses UTF-8,
 // on Windows when the process's ANSI code page, in which it receives them, is UTF-8.

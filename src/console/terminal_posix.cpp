@@ -247,7 +247,12 @@ void writeOutputText(std::string_view text) { writeAll(STDOUT_FILENO, text); }
 
 void writeOutputBytes(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
 
-bool outputUsesUtf8() { return localeUsesUtf8(); }
+// The locale is the process's, whatever each stream is.
+OutputCharset standardOutputCharset() {
+  return localeUsesUtf8() ? OutputCharset::utf8 : OutputCharset::other;
+}
+
+OutputCharset standardErrorCharset() { return standardOutputCharset(); }
 
 bool argumentsUseUtf8() { return localeUsesUtf8(); }
 

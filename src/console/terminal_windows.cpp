@@ -363,7 +363,20 @@ void writeOutputBytes(std::string_view bytes) {
   writeAll(::GetStdHandle(STD_OUTPUT_HANDLE), bytes);
 }
 
-bool outputUsesUtf8() { return ::GetConsoleOutputCP() == CP_UTF8; }
+namespace {
+
+// A console shows its output code page; a file or a pipe gets the bytes that programs of the
+// ANSI code page read.
+OutputCharset charsetOf(DWORD stream) {
+  const UINT codePage = isConsole(::GetStdHandle(stream)) ? ::GetConsoleOutputCP() : ::GetACP();
+  return codePage == CP_UTF8 ? OutputCharset::utf8 : OutputCharset::other;
+}
+
+}  // namespace
+
+OutputCharset standardOutputCharset() { return charsetOf(STD_OUTPUT_HANDLE); }
+
+OutputCharset standardErrorCharset() { return charsetOf(STD_ERROR_HANDLE); }
 
 bool argumentsUseUtf8() { return ::GetACP() == CP_UTF8; }
 

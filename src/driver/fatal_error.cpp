@@ -24,15 +24,15 @@ void ReportText::append(std::string_view text) {
 
 Text reportBytes(const RunError& error) { return Text(ReportText(error).view()); }
 
-void writeReportWithoutConsole(const RunError& error) {
+void writeReportWithoutConsole(const RunError& error, OutputCharset errors) {
   writeOutputText(ReportText(error).view());
-  writeErrorLine(CauseLine(error).view());
+  writeErrorLine(CauseLine(error, errors).view());
 }
 
-void fatalError(Console& console, const RunError& error) {
+void fatalError(Console& console, const RunError& error, OutputCharset errors) {
   const ReportText report(error);
   console.writeReport(report.view());
-  console.writeCause(CauseLine(error).view());
+  console.writeCause(CauseLine(error, errors).view());
   if (console.canWaitForKey()) {
     console.writeReport("\r\nHit any key to return to system");
     console.waitForKey();

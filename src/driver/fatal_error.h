@@ -28,13 +28,15 @@ class ReportText {
 
 Text reportBytes(const RunError& error);
 
-// Writes the report straight to standard output, for a failure before the console exists.
-void writeReportWithoutConsole(const RunError& error);
+// Writes the report straight to standard output, for a failure before the console exists, and
+// its cause's line to standard error, shown for `errors`, the character set of standard error.
+void writeReportWithoutConsole(const RunError& error, OutputCharset errors);
 
-// Writes the report and, when standard input and output are both terminals, the key prompt
-// and waits for a key. Open files are closed by then: their owners close them as the error
-// passes up to the program's entry point.
-void fatalError(Console& console, const RunError& error);
+// Writes the report, the line of its cause (shown for `errors`, the character set of standard
+// error) and, when standard input and output are both terminals, the key prompt, and waits for
+// a key. Open files are closed by then: their owners close them as the error passes up to the
+// program's entry point.
+void fatalError(Console& console, const RunError& error, OutputCharset errors);
 
 // Leaves the console's attributes at their defaults; writes nothing else.
 void normalEnd(Console& console);

@@ -79,12 +79,14 @@ int runToEnd(Platform& platform, std::string_view commandTail, RunObserver* obse
     runProgram(platform, commandTail, observer);
     normalEnd(platform.console);
   } catch (const RunError& error) {
-    fatalError(platform.console, error);
+    fatalError(platform.console, error, platform.errors);
   } catch (const std::bad_alloc&) {
-    fatalError(platform.console, memoryError());
+    fatalError(platform.console, memoryError(), platform.errors);
   } catch (const std::exception& unexpected) {
-    fatalError(platform.console, RunError(ErrorKind::unprintable, Location::unknown,
-                                          ErrorCause{"unexpected failure: ", unexpected.what()}));
+    fatalError(platform.console,
+               RunError(ErrorKind::unprintable, Location::unknown,
+                        ErrorCause{"unexpected failure: ", SystemWords{unexpected.what()}}),
+               platform.errors);
   }
   return 0;
 }
@@ -99,18 +101,19 @@ InterpreterChoice chooseInterpreter(FileSystem& fs, const std::optional<std::str
 
 int runOnSystem(std::string_view commandTail, const std::optional<std::string>& comspec) {
   std::unique_ptr<Console> console;
+  const OutputCharset errors = standardErrorCharset();
   try {
     console = makeSystemConsole();
     auto fs = makeSystemFileSystem();
     auto commands = chooseCommandRunner(*fs, comspec, writeErrorLine);
-    Platform platform{*fs, *console, *commands};
+    Platform platform{*fs, *console, *commands, errors};
     return runToEnd(platform, commandTail);
   } catch (const std::bad_alloc&) {
     const RunError error = memoryError();
     if (console) {
-      fatalError(*console, error);
+      fatalError(*console, error, errors);
     } else {
-      writeReportWithoutConsole(error);
+      writeReportWithoutConsole(error, errors);
     }
   }
   return 0;

@@ -21,6 +21,8 @@ struct Platform {
   FileSystem& fs;
   Console& console;
   CommandRunner& commands;
+  // The character set of standard error, where the program's own lines go.
+  OutputCharset errors;
 };
 
 // True when the command tail in capitals contains "/L" anywhere.

@@ -307,7 +307,8 @@ TEST(ConfigurationCheckTest, InterpreterIsNamedNotRun) {
   }
 }
 
-// Names in code page 437 are shown as UTF-8 only where the locale uses UTF-8.
+// Names in code page 437 are shown as UTF-8 only where the locale uses UTF-8, and their bytes
+// from 128 in hex elsewhere: a terminal of another character set may take them for controls.
 TEST(ConfigurationCheckTest, NamesInTheLocalesCharacters) {
   const auto hamRadio = [](const fs::path& dir) {
     Bytes conferences = readFile(dir / "BBS/DATA/MCONF.DAT");
@@ -318,7 +319,7 @@ TEST(ConfigurationCheckTest, NamesInTheLocalesCharacters) {
     std::map<std::string, std::string> environment;
     std::string line;
   } rows[] = {
-      {{}, "\n      0011 \"H\x84m Radio\"\n"},
+      {{}, "\n      0011 \"H<84>m Radio\"\n"},
       {{{"LC_ALL", "C.UTF-8"}}, "\n      0011 \"H\xC3\xA4m Radio\"\n"},
   };
   for (const auto& row : rows) {

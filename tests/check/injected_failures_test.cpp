@@ -53,7 +53,7 @@ std::pair<CheckResult, std::string> checkThenRun(const Injection& row) {
   RecordingRunner runRunner;
   tell(run, runRunner, row);
   RecordingConsole console;
-  Platform platform{run, console, runRunner};
+  Platform platform{run, console, runRunner, OutputCharset::other};
   runToEnd(platform, "");
   return {check, fatalReportOf(console.report)};
 }

@@ -156,7 +156,7 @@ TEST(NamedCallerTest, AnEmptyNameIdentifiesNobody) {
 
 #ifndef _WIN32
 // The name is searched for in code page 437: typed in UTF-8 where the locale uses it, taken
-// byte for byte elsewhere.
+// byte for byte elsewhere, where the report shows its bytes from 128 in hex.
 TEST(NamedCallerTest, TheNameInTheLocalesCharacters) {
   const struct {
     const char* name;
@@ -169,11 +169,11 @@ TEST(NamedCallerTest, TheNameInTheLocalesCharacters) {
        "  USERS.DAT record 4 of 4 holds it in its Name field; level 5\n"},
       {"J\x9ARGEN",
        {},
-       "  name \"J\x9ARGEN\", given by --user= (CALLERS.LOG is not read)\n"
+       "  name \"J<9A>RGEN\", given by --user= (CALLERS.LOG is not read)\n"
        "  USERS.DAT record 4 of 4 holds it in its Name field; level 5\n"},
       {"J\xC3\x9CRGEN",
        {},
-       "  name \"J\xC3\x9CRGEN\", given by --user= (CALLERS.LOG is not read)\n"
+       "  name \"J<C3><9C>RGEN\", given by --user= (CALLERS.LOG is not read)\n"
        "  no record of USERS.DAT (4 records) contains it: nobody is identified\n"},
   };
   for (const auto& row : rows) {

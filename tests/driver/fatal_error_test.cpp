@@ -53,7 +53,7 @@ TEST(FatalErrorTest, KeyPromptOnlyWhenBothStreamsAreTerminals) {
     SCOPED_TRACE(interactive);
     testing::RecordingConsole console;
     console.interactive = interactive;
-    fatalError(console, error);
+    fatalError(console, error, OutputCharset::other);
     EXPECT_EQ(console.report,
               interactive ? report + "\r\nHit any key to return to system\r\n" : report);
     // The cause comes right after the report, before the key prompt.
@@ -64,6 +64,7 @@ TEST(FatalErrorTest, KeyPromptOnlyWhenBothStreamsAreTerminals) {
   }
 }
 
+// The line is the same on every output for ASCII; what differs is shown in the rows below.
 TEST(FatalErrorTest, CauseLine) {
   const std::string longPath(600, 'D');
   const struct {
@@ -95,10 +96,50 @@ TEST(FatalErrorTest, CauseLine) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(CauseLine(row.error).view(), row.line);
-    testing::RecordingConsole console;
-    fatalError(console, row.error);
-    EXPECT_EQ(console.cause, row.line);
+    for (const OutputCharset output : {OutputCharset::other, OutputCharset::utf8}) {
+      EXPECT_EQ(CauseLine(row.error, output).view(), row.line);
+      testing::RecordingConsole console;
+      fatalError(console, row.error, output);
+      EXPECT_EQ(console.cause, row.line);
+    }
+  }
+}
+
+// The path is the board's (code page 437), the reason the system's (UTF-8 at best): each part
+// is shown by its own rule, on each kind of output.
+TEST(FatalErrorTest, CauseLineShowsEachPartByItsSource) {
+  const struct {
+    const char* name;
+    RunError error;
+    std::string other;
+    std::string utf8;
+  } rows[] = {
+      {"a path with a C1 byte and code page 437 letters, ASCII words",
+       RunError(ErrorKind::fileNotFound, Location::openCallerLog,
+                systemCause("open", "LOGS\x9B\x32J\x81\\CALLERS.LOG", " for reading",
+                            "No such file or directory")),
+       "kelvanir: cannot open LOGS<9B>2J<81>\\CALLERS.LOG for reading: No such file or directory",
+       "kelvanir: cannot open LOGS\xC2\xA2"
+       "2J\xC3\xBC\\CALLERS.LOG for reading: No such file or directory"},
+      {"the system's words in UTF-8, a bidirectional override among them",
+       RunError(ErrorKind::pathFileAccessError, Location::openUsers,
+                systemCause("open", "USERS.DAT", " for reading",
+                            "Zugriff verweigert \xC3\xBC \xE2\x80\xAEtxt")),
+       "kelvanir: cannot open USERS.DAT for reading: Zugriff verweigert <C3><BC> <E2><80><AE>txt",
+       "kelvanir: cannot open USERS.DAT for reading: Zugriff verweigert \xC3\xBC "
+       "<E2><80><AE>txt"},
+      {"half a UTF-8 character from the system",
+       RunError(ErrorKind::unprintable, Location::unknown,
+                ErrorCause{"unexpected failure: ", SystemWords{"caf\xC3"}}),
+       "kelvanir: unexpected failure: caf<C3>", "kelvanir: unexpected failure: caf<C3>"},
+      {"the same bytes from the board are code page 437",
+       RunError(ErrorKind::unprintable, Location::unknown, ErrorCause{"a setting: caf\xC3"}),
+       "kelvanir: a setting: caf<C3>", "kelvanir: a setting: caf\xE2\x94\x9C"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(CauseLine(row.error, OutputCharset::other).view(), row.other);
+    EXPECT_EQ(CauseLine(row.error, OutputCharset::utf8).view(), row.utf8);
   }
 }
 

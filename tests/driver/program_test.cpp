@@ -50,7 +50,7 @@ struct InProcessRun {
   testing::RecordingRunner commands{
       [this](std::string_view) { handOversAtCommands.push_back(console.handOvers); }};
   void run(std::string_view tail) {
-    Platform platform{*fs, console, commands};
+    Platform platform{*fs, console, commands, OutputCharset::other};
     EXPECT_EQ(runToEnd(platform, tail), 0);
   }
 };
