@@ -74,19 +74,27 @@ void runProgram(Platform& platform, std::string_view commandTail, RunObserver* o
   finishPanel(console);
 }
 
+void reportHandledFailure(Console& console, OutputCharset errors) {
+  try {
+    throw;
+  } catch (const RunError& error) {
+    fatalError(console, error, errors);
+  } catch (const std::bad_alloc&) {
+    fatalError(console, memoryError(), errors);
+  } catch (const std::exception& unexpected) {
+    fatalError(console,
+               RunError(ErrorKind::unprintable, Location::unknown,
+                        ErrorCause{"unexpected failure: ", SystemWords{unexpected.what()}}),
+               errors);
+  }
+}
+
 int runToEnd(Platform& platform, std::string_view commandTail, RunObserver* observer) {
   try {
     runProgram(platform, commandTail, observer);
     normalEnd(platform.console);
-  } catch (const RunError& error) {
-    fatalError(platform.console, error, platform.errors);
-  } catch (const std::bad_alloc&) {
-    fatalError(platform.console, memoryError(), platform.errors);
-  } catch (const std::exception& unexpected) {
-    fatalError(platform.console,
-               RunError(ErrorKind::unprintable, Location::unknown,
-                        ErrorCause{"unexpected failure: ", SystemWords{unexpected.what()}}),
-               platform.errors);
+  } catch (...) {
+    reportHandledFailure(platform.console, platform.errors);
   }
   return 0;
 }

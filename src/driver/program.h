@@ -50,6 +50,12 @@ struct RunObserver {
 // phases do not run.
 void runProgram(Platform& platform, std::string_view commandTail, RunObserver* observer = nullptr);
 
+// Inside a catch: the fatal error report of the failure being handled, a RunError as raised,
+// memory running out as the memory report, anything else from the standard library as
+// "Unprintable error"; any other exception passes on. The cause's line is shown for
+// `errors`, the character set of standard error.
+void reportHandledFailure(Console& console, OutputCharset errors);
+
 // Runs the program to its end: a failure ends in the fatal error report. Always returns the
 // exit status 0.
 int runToEnd(Platform& platform, std::string_view commandTail, RunObserver* observer = nullptr);
