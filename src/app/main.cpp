@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,15 @@ int refuse(const std::string& mistake) {
   return kelvanir::kUsageErrorStatus;
 }
 
+// A check that cannot finish its report says why in one line and gives no verdict.
+int cannotFinishCheck(std::string_view why) {
+  kelvanir::writeErrorLine(why);
+  return kelvanir::kCheckCannotFinishStatus;
+}
+
+constexpr std::string_view kCheckOutOfMemory =
+    "kelvanir: the check cannot finish its report: memory ran out";
+
 int runOrCheck(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const kelvanir::CommandLine line =
@@ -53,8 +63,12 @@ int runOrCheck(int argc, char** argv) {
                                          kelvanir::standardOutputCharset()};
     const kelvanir::CheckResult check =
         kelvanir::checkConfiguration(*fs, *interpreter, comspec, request);
-    kelvanir::writeOutputText(check.report);
-    kelvanir::writeOutputBytes(check.screen);
+    // A shortage that something on the way survived may still have changed what was found.
+    if (kelvanir::memoryHasRunOut()) return cannotFinishCheck(kCheckOutOfMemory);
+    if (!kelvanir::writeOutputText(check.report) || !kelvanir::writeOutputBytes(check.screen)) {
+      return cannotFinishCheck(
+          "kelvanir: the check cannot finish its report: standard output cannot be written");
+    }
     return check.exitStatus;
   }
   return kelvanir::runOnSystem(line.commandTail, comspec);
@@ -64,9 +78,12 @@ int runOrCheck(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   kelvanir::prepareProcess();
+  const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0),
+                                               static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
   // Without the reserve, memory running out later might not even leave room to report it: the
   // run ends here, before it has touched a file.
   if (!kelvanir::takeMemoryReserve()) {
+    if (kelvanir::asksForCheck(arguments)) return cannotFinishCheck(kCheckOutOfMemory);
     kelvanir::writeReportWithoutConsole(kelvanir::memoryError(), kelvanir::standardErrorCharset());
     return 0;
   }
@@ -74,6 +91,7 @@ int main(int argc, char** argv) {
   try {
     return runOrCheck(argc, argv);
   } catch (const std::bad_alloc&) {
+    if (kelvanir::asksForCheck(arguments)) return cannotFinishCheck(kCheckOutOfMemory);
     kelvanir::writeReportWithoutConsole(kelvanir::memoryError(), kelvanir::standardErrorCharset());
   }
   return 0;

@@ -19,9 +19,16 @@ constexpr std::string_view kUserOption = "--user=";
 ProgramOption optionOf(std::string_view argument) {
   if (argument == "--help" || argument == "-h" || argument == "/?") return ProgramOption::help;
   if (argument == "--version") return ProgramOption::version;
-  if (argument == "--check" || capitals(argument) == "/CHECK") return ProgramOption::check;
+  if (argument == "--check" || equalsInCapitals(argument, "/CHECK")) return ProgramOption::check;
   if (argument.starts_with("--")) return ProgramOption::usageError;
   return ProgramOption::run;
+}
+
+// The enumerators stand in order of precedence after `run`.
+void keepStronger(ProgramOption& kept, ProgramOption option) {
+  if (kept == ProgramOption::run || (option != ProgramOption::run && option < kept)) {
+    kept = option;
+  }
 }
 
 }  // namespace
@@ -56,11 +63,7 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments, bool utf8
     const ProgramOption option = optionOf(argument);
     if (option == ProgramOption::usageError) mistake("unknown option " + argument);
     checks = checks || option == ProgramOption::check;
-    // The enumerators stand in order of precedence after `run`.
-    if (line.option == ProgramOption::run ||
-        (option != ProgramOption::run && option < line.option)) {
-      line.option = option;
-    }
+    keepStronger(line.option, option);
   }
   if (line.callerName && !checks)
     mistake("--user= is only for the check: give --check or /CHECK too");
@@ -71,6 +74,16 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments, bool utf8
   }
   if (!line.mistake.empty()) line.option = ProgramOption::usageError;
   return line;
+}
+
+bool asksForCheck(std::span<const char* const> arguments) {
+  ProgramOption option = ProgramOption::run;
+  for (const char* argument : arguments) {
+    const std::string_view view = argument;
+    if (view.starts_with(kUserOption) || view == "--show") continue;
+    keepStronger(option, optionOf(view));
+  }
+  return option == ProgramOption::check;
 }
 
 std::string versionText() { return std::string("Kelvanir ") + KELVANIR_VERSION + "\n"; }
@@ -92,7 +105,8 @@ std::string usageText() {
          "                   anywhere in the command line)\n"
          "  --check, /CHECK  read what a run reads and report what it would do, writing\n"
          "                   nothing; exit status 0: no problem, 1: warnings, 2: a run would\n"
-         "                   end with a fatal error report\n"
+         "                   end with a fatal error report, 3: the check could not finish\n"
+         "                   its report (memory ran out, standard output cannot be written)\n"
          "  --user=NAME      with the check only: take NAME as the caller, as if NAME had\n"
          "                   logged on last, instead of reading CALLERS.LOG (not with /L)\n"
          "  --show           with the check only: after the report, show the display screen\n"

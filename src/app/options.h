@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,11 @@ enum class ProgramOption {
   check,       // "--check", or "/CHECK" in any case
 };
 
-// The exit status of a usage error; a run's is always 0, a check's 0, 1 or 2.
+// The exit status of a usage error; a run's is always 0, a check's 0 to 3.
 constexpr int kUsageErrorStatus = 64;
+// The exit status of a check that cannot finish its report (memory ran out, or standard output
+// cannot be written).
+constexpr int kCheckCannotFinishStatus = 3;
 
 struct CommandLine {
   ProgramOption option = ProgramOption::run;
@@ -37,6 +41,11 @@ struct CommandLine {
 // anything. `utf8`: the arguments are UTF-8 text, so a "--user=" name is turned into code
 // page 437; otherwise its bytes are taken as they are.
 CommandLine readCommandLine(const std::vector<std::string>& arguments, bool utf8);
+
+// True when `arguments` (without the program's name) ask for the check as readCommandLine
+// reads them, leaving aside the mistakes that only the whole line shows. Allocates nothing:
+// it tells a check from a run once memory has run out.
+bool asksForCheck(std::span<const char* const> arguments);
 
 // "Kelvanir 3.0.0" and a line end.
 std::string versionText();

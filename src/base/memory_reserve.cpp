@@ -16,11 +16,13 @@ namespace {
 constexpr std::size_t kReserveBytes = 96 * 1024;
 
 void* reserve = nullptr;
+bool ranOut = false;
 
 // An allocation failed: the reserve goes back, and the failure is raised with room to raise it.
 // Without a reserve (it was given back and could not be taken again) the failure is raised all
 // the same; whoever went on after the first one has made sure that cannot happen.
 void giveReserveBack() {
+  ranOut = true;
   if (reserve != nullptr) {
     std::free(reserve);
     reserve = nullptr;
@@ -37,5 +39,7 @@ bool takeMemoryReserve() noexcept {
   std::set_new_handler(giveReserveBack);
   return reserve != nullptr;
 }
+
+bool memoryHasRunOut() noexcept { return ranOut; }
 
 }  // namespace kelvanir

@@ -11,4 +11,8 @@ namespace kelvanir {
 // too short for a run to be sure of its report. Allocates with malloc, never throws.
 bool takeMemoryReserve() noexcept;
 
+// True once an allocation has failed in this process, whoever handled the failure: the check
+// then cannot trust what it found.
+bool memoryHasRunOut() noexcept;
+
 }  // namespace kelvanir

@@ -22,6 +22,8 @@ std::size_t clampCount(std::string_view text, std::int64_t n) {
       std::min<std::int64_t>(n, static_cast<std::int64_t>(text.size())));
 }
 
+char capitalOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 }  // namespace
 
 void checkTextLength(std::string_view text, Location at, std::string_view what) {
@@ -58,10 +60,16 @@ Text repeatByte(std::int64_t n, std::uint8_t byte, Location at) {
 
 Text capitals(std::string_view text) {
   Text result(text);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : result) c = capitalOf(c);
   return result;
+}
+
+bool equalsInCapitals(std::string_view text, std::string_view capitalsText) {
+  if (text.size() != capitalsText.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (capitalOf(text[i]) != capitalsText[i]) return false;
+  }
+  return true;
 }
 
 Text trimLeft(std::string_view text) {

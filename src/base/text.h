@@ -29,6 +29,8 @@ Text repeatByte(std::int64_t n, std::uint8_t byte, Location at);
 
 // Only a to z change; every other byte, 128 to 255 included, stays.
 Text capitals(std::string_view text);
+// True when `text` in capitals is `capitalsText`; allocates nothing.
+bool equalsInCapitals(std::string_view text, std::string_view capitalsText);
 // Only blanks (byte 32) are removed.
 Text trimLeft(std::string_view text);
 Text trimRight(std::string_view text);

@@ -1,7 +1,10 @@
 // The dry run's phases and its command runner.
 #include "check/dry_run.h"
 
+#include <new>
+
 #include "console/silent_console.h"
+#include "driver/fatal_error.h"
 
 namespace kelvanir {
 
@@ -27,7 +30,15 @@ void DryRun::run(std::string_view commandTail, const std::optional<Text>& caller
   observer_.givenCallerName = callerName;
   observer_.conferences = std::move(conferences);
   Platform platform{files_, console, commands_, output_};
-  runToEnd(platform, commandTail, &observer_);
+  try {
+    runProgram(platform, commandTail, &observer_);
+    normalEnd(console);
+  } catch (const std::bad_alloc&) {
+    // The check's own memory ran out: that says nothing of how a run ends.
+    throw;
+  } catch (...) {
+    reportHandledFailure(console, output_);
+  }
 }
 
 }  // namespace kelvanir

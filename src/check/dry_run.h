@@ -40,7 +40,8 @@ class DryRun {
 
   // Runs the phases once, as a run with `commandTail` would; `conferences` learns what became
   // of every conference of the scan. A `callerName` is searched for in USERS.DAT in place of
-  // the name of the log's last logon.
+  // the name of the log's last logon. The run's failures end in its fatal report, kept here;
+  // memory running out in the check is the check's own and throws std::bad_alloc.
   void run(std::string_view commandTail, const std::optional<Text>& callerName,
            SelectionObserver conferences);
 

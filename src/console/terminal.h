@@ -49,12 +49,12 @@ std::unique_ptr<Console> makeSystemConsole();
 void writeErrorLine(std::string_view message);
 
 // Writes the text of an option (usage, version, the check's report) to standard output; each
-// LF ends a line in the platform's way.
-void writeOutputText(std::string_view text);
+// LF ends a line in the platform's way. False when standard output did not take every byte.
+bool writeOutputText(std::string_view text);
 
 // Writes `bytes` to standard output exactly as they are (the display screen that the check
-// shows), with no change of line ends on any platform.
-void writeOutputBytes(std::string_view bytes);
+// shows), with no change of line ends on any platform. False as writeOutputText.
+bool writeOutputBytes(std::string_view bytes);
 
 // The character set in which the program's own lines are shown on standard output and on
 // standard error: on POSIX UTF-8 when the locale uses UTF-8; on Windows UTF-8 when the

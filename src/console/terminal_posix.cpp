@@ -23,14 +23,15 @@
 namespace kelvanir {
 namespace {
 
-// Only write(2): safe in a signal handler too.
-void writeAll(int fd, std::string_view bytes) {
+// Only write(2): safe in a signal handler too. False when not every byte was written.
+bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // nowhere left to report to
+    if (n <= 0) return false;  // nowhere left to report to
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+  return true;
 }
 
 // What a signal puts back, kept ready in advance: a handler may only write(2) the bytes and
@@ -243,9 +244,9 @@ void writeErrorLine(std::string_view message) {
   writeAll(STDERR_FILENO, "\n");
 }
 
-void writeOutputText(std::string_view text) { writeAll(STDOUT_FILENO, text); }
+bool writeOutputText(std::string_view text) { return writeAll(STDOUT_FILENO, text); }
 
-void writeOutputBytes(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
+bool writeOutputBytes(std::string_view bytes) { return writeAll(STDOUT_FILENO, bytes); }
 
 // The locale is the process's, whatever each stream is.
 OutputCharset standardOutputCharset() {

@@ -30,15 +30,17 @@ bool isConsole(HANDLE handle) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
 }
 
-void writeAll(HANDLE handle, std::string_view bytes) {
+// False when not every byte was written.
+bool writeAll(HANDLE handle, std::string_view bytes) {
   while (!bytes.empty()) {
     const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
     DWORD written = 0;
     if (!::WriteFile(handle, bytes.data(), piece, &written, nullptr) || written == 0) {
-      return;  // nowhere left to report to
+      return false;  // nowhere left to report to
     }
     bytes.remove_prefix(written);
   }
+  return true;
 }
 
 // Keys that alone give no keystroke, as on DOS: the prompt waits on for a real key.
@@ -349,18 +351,18 @@ void writeErrorLine(std::string_view message) {
   writeAll(::GetStdHandle(STD_ERROR_HANDLE), "\r\n");
 }
 
-void writeOutputText(std::string_view text) {
+bool writeOutputText(std::string_view text) {
   std::string lines;
   lines.reserve(text.size() + text.size() / 40);
   for (const char c : text) {
     if (c == '\n') lines.push_back('\r');
     lines.push_back(c);
   }
-  writeAll(::GetStdHandle(STD_OUTPUT_HANDLE), lines);
+  return writeAll(::GetStdHandle(STD_OUTPUT_HANDLE), lines);
 }
 
-void writeOutputBytes(std::string_view bytes) {
-  writeAll(::GetStdHandle(STD_OUTPUT_HANDLE), bytes);
+bool writeOutputBytes(std::string_view bytes) {
+  return writeAll(::GetStdHandle(STD_OUTPUT_HANDLE), bytes);
 }
 
 namespace {

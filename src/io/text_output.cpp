@@ -1,6 +1,8 @@
 // Buffered text output.
 #include "io/text_output.h"
 
+#include <new>
+
 #include "base/run_error.h"
 #include "io/files.h"
 
@@ -18,8 +20,12 @@ TextOutput::TextOutput(std::unique_ptr<File> file, std::string_view path, Locati
 
 TextOutput::~TextOutput() {
   if (!file_) return;
-  // The run is already ending through another failure, which is the one reported.
-  if (!pending_.empty()) (void)file_->write(pending_);
+  // The run is already ending through another failure, which is the one reported; a file held
+  // in memory may find none left to grow, which that failure must not be turned into.
+  try {
+    if (!pending_.empty()) (void)file_->write(pending_);
+  } catch (const std::bad_alloc&) {
+  }
   (void)file_->close();
 }
 

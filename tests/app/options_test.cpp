@@ -57,6 +57,10 @@ TEST(OptionsTest, OnlyWholeArgumentsAreOptions) {
     const CommandLine line = readCommandLine(row.arguments, false);
     SCOPED_TRACE(line.commandTail);
     EXPECT_EQ(line.option, row.option);
+    // Told apart the same way once memory has run out.
+    std::vector<const char*> argv;
+    for (const std::string& argument : row.arguments) argv.push_back(argument.c_str());
+    EXPECT_EQ(asksForCheck(argv), row.option == ProgramOption::check);
   }
 }
 

@@ -4,7 +4,13 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "support/run_program.h"
+#include "support/run_program_posix.h"
+#include "support/sample_board.h"
 #include "support/temp_dir.h"
 #include "support/wait_child_posix.h"
 
@@ -36,6 +42,34 @@ TEST(StandardStreamsTest, ReportToAClosedPipeStillEndsWithStatusZero) {
   testing::TempDir dir;
   std::filesystem::create_directory("run");  // no KELVAN.CFG: the report goes to the pipe
   EXPECT_EQ(runWithClosedPipe(dir.path() / "run"), 0);
+}
+
+// Standard output that takes no byte (a full disk, a reader gone): the report is lost, so the
+// check says so on standard error with status 3 instead of a verdict nobody read.
+TEST(StandardStreamsTest, ACheckWhoseReportCannotBeWrittenEndsWithStatusThree) {
+  const std::vector<std::pair<const char*, std::function<bool()>>> outputs = {
+      {"/dev/full",
+       [] {
+         const int full = ::open("/dev/full", O_WRONLY);
+         return full >= 0 && ::dup2(full, STDOUT_FILENO) == STDOUT_FILENO;
+       }},
+      {"a pipe whose reader has gone",
+       [] {
+         int ends[2];
+         return ::pipe(ends) == 0 && ::close(ends[0]) == 0 &&
+                ::dup2(ends[1], STDOUT_FILENO) == STDOUT_FILENO;
+       }},
+  };
+  for (const auto& [name, redirect] : outputs) {
+    SCOPED_TRACE(name);
+    testing::TempDir dir;
+    testing::copySampleBoard(dir.path());
+    const testing::ProgramRun run =
+        testing::runForkedIn(dir.path(), {"--check"}, {}, testing::programPath(), redirect);
+    EXPECT_EQ(run.exitStatus, 3);
+    EXPECT_EQ(run.standardError,
+              "kelvanir: the check cannot finish its report: standard output cannot be written\n");
+  }
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // program itself under every limit of its address space (ulimit -v) from the smallest at which
 // it reaches main. Each run ends with status 0 and either completes or writes exactly the
 // memory report, never aborts; the host files keep their bytes and no list is left behind as
-// its backup.
+// its backup. A check under the same shortage gives its whole report or says in one line that
+// it cannot, with status 3: never a verdict it did not reach, never an abort.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -16,6 +17,7 @@
 #include "support/records.h"
 #include "support/run_program.h"
 #include "support/run_program_posix.h"
+#include "support/sample_board.h"
 #include "support/snapshot.h"
 #include "support/temp_dir.h"
 
@@ -95,9 +97,10 @@ struct SweepRun {
   long allocations = -1;  // as the program counted them, -1 when it did not say
 };
 
-SweepRun runFailing(const fs::path& dir, const std::string& setting, long n) {
+SweepRun runFailing(const fs::path& dir, const std::string& setting, long n,
+                    const std::vector<std::string>& arguments = {}) {
   SweepRun sweep;
-  sweep.run = runProgramIn(dir, {}, {{setting, std::to_string(n)}}, kFailingProgram);
+  sweep.run = runProgramIn(dir, arguments, {{setting, std::to_string(n)}}, kFailingProgram);
   const std::string marker = "allocations: ";
   const auto at = sweep.run.standardError.rfind(marker);
   if (at != std::string::npos) {
@@ -259,6 +262,67 @@ TEST(MemorySweepTest, EveryLimitOfTheAddressSpace) {
     if (::testing::Test::HasFailure()) break;
   }
   EXPECT_GT(completed, 0) << "no limit up to " << high + 2048 << " KiB let the run complete";
+}
+
+const std::string kCheckOutOfMemory =
+    "kelvanir: the check cannot finish its report: memory ran out\n";
+
+// A check of the sample board; `setting` of the build with failing allocations, when given.
+SweepRun checkWithFailing(const std::string& setting, long n) {
+  TempDir dir;
+  copySampleBoard(dir.path());
+  const Snapshot before = snapshot(dir.path());
+  SweepRun sweep = runFailing(dir.path(), setting, n, {"--check"});
+  EXPECT_EQ(snapshot(dir.path()), before) << "the check changed the board";
+  return sweep;
+}
+
+TEST(MemorySweepTest, EveryAllocationOfACheckMayFail) {
+  if (kFailingProgram == nullptr) GTEST_SKIP() << "no build with failing allocations";
+  const SweepRun clean = checkWithFailing("KELVANIR_FAIL_ALLOCATION", 0);
+  ASSERT_EQ(clean.run.exitStatus, 0) << clean.run.standardOutput << clean.run.standardError;
+  ASSERT_EQ(clean.run.standardError, "");
+  ASSERT_GT(clean.allocations, 0);
+  for (const char* setting : {"KELVANIR_FAIL_ALLOCATION", "KELVANIR_FAIL_ALLOCATIONS_FROM"}) {
+    for (long n = 1; n <= clean.allocations; ++n) {
+      SCOPED_TRACE(std::string(setting) + "=" + std::to_string(n));
+      const SweepRun sweep = checkWithFailing(setting, n);
+      EXPECT_EQ(sweep.run.exitStatus, 3);
+      EXPECT_EQ(sweep.run.standardOutput, "");
+      EXPECT_EQ(sweep.run.standardError, kCheckOutOfMemory);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// Under a limit of its address space, the check either gives the report it gives without one
+// or says that it cannot.
+TEST(MemorySweepTest, EveryLimitOfTheAddressSpaceOfACheck) {
+  if (kFailingProgram == nullptr) GTEST_SKIP() << "a sanitizer build: no limit of address space";
+  TempDir dir;
+  copySampleBoard(dir.path());
+  const ProgramRun free = runProgramIn(dir.path(), {"--check"});
+  ASSERT_EQ(free.standardError, "");
+  int finished = 0;
+  int cannot = 0;
+  for (rlim_t kib = 4096; kib <= 16384; kib += 16) {
+    SCOPED_TRACE("ulimit -v " + std::to_string(kib));
+    const ProgramRun run = runUnderLimit(dir.path(), kib, "--check");
+    if (run.exitStatus == kNotStarted && run.standardOutput.empty()) continue;  // no loader
+    if (run.exitStatus == 3) {
+      ++cannot;
+      EXPECT_EQ(run.standardOutput, "");
+      EXPECT_EQ(run.standardError, kCheckOutOfMemory);
+    } else {
+      ++finished;
+      EXPECT_EQ(run.exitStatus, free.exitStatus);
+      EXPECT_EQ(run.standardOutput, free.standardOutput);
+      EXPECT_EQ(run.standardError, "");
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(finished, 0);
+  EXPECT_GT(cannot, 0);
 }
 
 }  // namespace
