@@ -59,13 +59,14 @@ int runOrCheck(int argc, char** argv) {
     auto fs = kelvanir::makeSystemFileSystem();
     // The interpreter a run would choose; the check only asks whether it could start.
     auto interpreter = kelvanir::chooseCommandRunner(*fs, comspec, kelvanir::writeErrorLine);
-    const kelvanir::CheckRequest request{line.commandTail, line.callerName, line.show,
+    const kelvanir::CheckRequest request{line.commandTail, line.callerName, line.show, line.quiet,
                                          kelvanir::standardOutputCharset()};
     const kelvanir::CheckResult check =
         kelvanir::checkConfiguration(*fs, *interpreter, comspec, request);
     // A shortage that something on the way survived may still have changed what was found.
     if (kelvanir::memoryHasRunOut()) return cannotFinishCheck(kCheckOutOfMemory);
-    if (!kelvanir::writeOutputText(check.report) || !kelvanir::writeOutputBytes(check.screen)) {
+    if (!kelvanir::writeOutputText(request.quiet ? check.quiet : check.report) ||
+        !kelvanir::writeOutputBytes(check.screen)) {
       return cannotFinishCheck(
           "kelvanir: the check cannot finish its report: standard output cannot be written");
     }

@@ -56,8 +56,8 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments, bool utf8
     }
     if (kept++ > 0) line.commandTail += ' ';
     line.commandTail += argument;
-    if (argument == "--show") {
-      line.show = true;
+    if (argument == "--show" || argument == "--quiet") {
+      (argument == "--show" ? line.show : line.quiet) = true;
       continue;
     }
     const ProgramOption option = optionOf(argument);
@@ -68,6 +68,7 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments, bool utf8
   if (line.callerName && !checks)
     mistake("--user= is only for the check: give --check or /CHECK too");
   if (line.show && !checks) mistake("--show is only for the check: give --check or /CHECK too");
+  if (line.quiet && !checks) mistake("--quiet is only for the check: give --check or /CHECK too");
   // A run is only ever made for the caller the log names, and /L names the first user.
   if (line.callerName && hasLocalSwitch(line.commandTail)) {
     mistake("--user= and /L both name the caller: give one of them");
@@ -80,7 +81,7 @@ bool asksForCheck(std::span<const char* const> arguments) {
   ProgramOption option = ProgramOption::run;
   for (const char* argument : arguments) {
     const std::string_view view = argument;
-    if (view.starts_with(kUserOption) || view == "--show") continue;
+    if (view.starts_with(kUserOption) || view == "--show" || view == "--quiet") continue;
     keepStronger(option, optionOf(view));
   }
   return option == ProgramOption::check;
@@ -90,7 +91,7 @@ std::string versionText() { return std::string("Kelvanir ") + KELVANIR_VERSION +
 
 std::string usageText() {
   return "Usage: kelvanir [/L]\n"
-         "       kelvanir --check [/L | --user=NAME] [--show]\n"
+         "       kelvanir --check [/L | --user=NAME] [--quiet] [--show]\n"
          "       kelvanir --help | --version\n"
          "\n"
          "Builds the display screen MSGALL.BBS that lists the message conferences the caller\n"
@@ -109,13 +110,16 @@ std::string usageText() {
          "                   its report (memory ran out, standard output cannot be written)\n"
          "  --user=NAME      with the check only: take NAME as the caller, as if NAME had\n"
          "                   logged on last, instead of reading CALLERS.LOG (not with /L)\n"
+         "  --quiet          with the check only: print only the warnings, the drop-in for the\n"
+         "                   path unit, and where a run would end with a report, the line\n"
+         "                   that names its cause and the last line; nothing when all is well\n"
          "  --show           with the check only: after the report, show the display screen\n"
          "                   that a run would write, as the caller's terminal gets it\n"
          "  --help, -h, /?   show this text and end\n"
          "  --version        show the version and end\n"
          "\n"
-         "Any other argument that begins with --, and --user= or --show without the check,\n"
-         "is a mistake: it is named on standard error, nothing is done, and the exit\n"
+         "Any other argument that begins with --, and --user=, --quiet or --show without the\n"
+         "check, is a mistake: it is named on standard error, nothing is done, and the exit\n"
          "status is 64.\n"
          "\n"
          "Reads KELVAN.CFG in the current directory, and the host BBS files it names:\n"

@@ -32,7 +32,9 @@ struct CommandLine {
   std::string commandTail;  // the arguments but "--user=" joined with single blanks
   // "--user=NAME", with the check only: the caller's name, in code page 437.
   std::optional<std::string> callerName;
-  bool show = false;    // "--show", with the check only: the display screen after the report
+  bool show = false;  // "--show", with the check only: the display screen after the report
+  // "--quiet", with the check only: the warnings, the drop-in, and the end of a failing run.
+  bool quiet = false;
   std::string mistake;  // for a usage error: one line naming the argument, without line end
 };
 

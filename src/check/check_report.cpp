@@ -180,10 +180,16 @@ CheckResult CheckReport::finish() {
   endSection();
   report_.line();
   CheckResult result;
+  for (const std::string& warning : report_.warnings()) result.quiet += warning + "\n";
+  result.quiet += dropIn_;
   const std::string unless = ", unless what cannot be known before a run ends it first";
   if (!run_.fatalReport().empty()) {
-    report_.line("A run ends with the report: " + reportLine(run_.fatalReport()) +
-                 (unknown.empty() ? "" : unless));
+    const std::string last = "A run ends with the report: " + reportLine(run_.fatalReport()) +
+                             (unknown.empty() ? "" : unless);
+    report_.line(last);
+    const std::string cause = reportLine(run_.causeLine());
+    if (!cause.empty()) result.quiet += cause + "\n";
+    result.quiet += last + "\n";
     result.exitStatus = 2;
   } else {
     const auto lists = static_cast<std::int64_t>(networks().size());

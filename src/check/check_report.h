@@ -11,6 +11,9 @@ namespace kelvanir {
 
 struct CheckResult {
   std::string report;  // lines ended with LF
+  // What --quiet prints, lines ended with LF: the warnings, the path unit's drop-in when there
+  // is one, and with status 2 the line that names the cause and the last line of the report.
+  std::string quiet;
   int exitStatus = 0;  // 0: no problem, 1: warnings, 2: a run would end with a fatal report
   // With --show, the display screen as it is shown after the report, written as it stands.
   std::string screen;

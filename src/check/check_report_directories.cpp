@@ -110,9 +110,11 @@ void CheckReport::pathUnitSection() {
   report_.line(
       "  LogDir is not the working directory: a path unit that starts a run when the log "
       "changes must watch the log a run reads; the drop-in for it:");
-  report_.line("[Path]");
-  report_.line("PathChanged=");
-  report_.line("PathChanged=" + log);
+  for (const std::string& line :
+       {std::string("[Path]"), std::string("PathChanged="), "PathChanged=" + log}) {
+    report_.line(line);
+    dropIn_ += line + "\n";
+  }
 }
 
 void CheckReport::warnAboutSetting(const char* name, const Text& setting, const char* firstFile) {

@@ -125,6 +125,7 @@ class CheckReport {
   const ConferenceTallies& tallies_;
   CheckText report_;
   Text callerName_;
+  std::string dropIn_;  // the path unit's drop-in, lines ended with LF; empty without one
 };
 
 }  // namespace kelvanir

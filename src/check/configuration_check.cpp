@@ -19,6 +19,7 @@ CheckResult checkConfiguration(FileSystem& fs, CommandRunner& interpreter,
   if (request.show) {
     ShownScreen shown = showScreen(run, utf8);
     result.report += shown.heading;
+    result.quiet += shown.heading;
     result.screen = std::move(shown.bytes);
   }
   return result;

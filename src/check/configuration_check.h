@@ -21,6 +21,7 @@ struct CheckRequest {
   std::string commandTail;         // of the run that is checked
   std::optional<Text> callerName;  // "--user=": the caller's name, instead of the log's
   bool show = false;               // "--show": the display screen after the report
+  bool quiet = false;              // "--quiet": only what needs the sysop's attention
   // The character set of standard output, where the report and the screen go.
   OutputCharset output = OutputCharset::other;
 };

@@ -28,6 +28,10 @@ TEST(OptionsTest, OnlyWholeArgumentsAreOptions) {
       {{"/Check"}, ProgramOption::check},
       {{"--check", "/L"}, ProgramOption::check},
       {{"/L", "--check"}, ProgramOption::check},
+      {{"--check", "--quiet"}, ProgramOption::check},
+      {{"--quiet", "/check", "--show"}, ProgramOption::check},
+      {{"--quiet"}, ProgramOption::usageError},
+      {{"--check", "--quiet=1"}, ProgramOption::usageError},
       {{"x--help"}, ProgramOption::run},
       {{"-H"}, ProgramOption::run},
       {{"-x"}, ProgramOption::run},
@@ -259,7 +263,7 @@ TEST(OptionsTest, UsageAndVersionChangeNothing) {
     EXPECT_EQ(testing::snapshot(board.dir.path()), before);
   }
   EXPECT_EQ(usage.rfind("Usage: kelvanir [/L]", 0), 0u);
-  for (const char* mention : {"--check", "/CHECK", "--user=NAME", "--show", "--version",
+  for (const char* mention : {"--check", "/CHECK", "--user=NAME", "--quiet", "--show", "--version",
                               "KELVAN.CFG", "MSGALL.BBS", "README", "kelvanir(1)"}) {
     EXPECT_NE(usage.find(mention), std::string::npos) << mention;
   }
@@ -340,6 +344,10 @@ TEST(OptionsTest, TheCheckOnlyOptionsTouchNothingElsewhere) {
        "kelvanir: --user= is only for the check: give --check or /CHECK too"},
       {{"--show"}, {}, "kelvanir: --show is only for the check: give --check or /CHECK too"},
       {{"/L", "--show"}, {}, "kelvanir: --show is only for the check: give --check or /CHECK too"},
+      {{"--quiet"}, {}, "kelvanir: --quiet is only for the check: give --check or /CHECK too"},
+      {{"--quiet", "--version"},
+       {},
+       "kelvanir: --quiet is only for the check: give --check or /CHECK too"},
       {{"--check", "--user=JOHN SMITH", "/L"},
        {},
        "kelvanir: --user= and /L both name the caller: give one of them"},

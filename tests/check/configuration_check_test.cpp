@@ -267,6 +267,54 @@ TEST(ConfigurationCheckTest, PathUnitDropInOnlyForALogElsewhere) {
       << elsewhere.run.standardOutput;
 }
 
+// Quiet: only what needs the sysop, so a board in order says nothing at all and a scheduled
+// check mails only its mistakes.
+TEST(ConfigurationCheckTest, QuietSaysOnlyWhatNeedsTheSysop) {
+  const auto logHere = [](const fs::path& dir) {
+    replaceConfigurationLine(dir, 5, "");
+    fs::rename(dir / "BBS/CALLERS.LOG", dir / "CALLERS.LOG");
+  };
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> change;
+    int exitStatus;
+    std::string output;
+  } rows[] = {
+      {"a board in order", logHere, 0, ""},
+      {"the log elsewhere: the drop-in alone", nullptr, 0,
+       native("[Path]\nPathChanged=\nPathChanged=<board>/BBS/CALLERS.LOG\n")},
+      {"a warning",
+       [&logHere](const fs::path& dir) {
+         logHere(dir);
+         replaceConfigurationLine(dir, 9, "YES");
+       },
+       1, "SortFlag \"YES\" is not exactly 1, so a run does not sort: write \"1\"\n"},
+      {"a run that would end with a report",
+       [&logHere](const fs::path& dir) {
+         logHere(dir);
+         fs::remove(dir / "BBS/USERS.DAT");
+         fs::create_directory(dir / "BBS/USERS.DAT");
+       },
+       2,
+       native("kelvanir: cannot open BBS\\USERS.DAT for reading: ") +
+#ifdef _WIN32
+           "Access is denied" +
+#else
+           "Is a directory" +
+#endif
+           "\nA run ends with the report: Path/File access error in module KLV      at address "
+           "1C4A:0220\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const CheckedBoard checked = checkSampleBoard(row.change, {"--check", "--quiet"});
+    EXPECT_EQ(checked.run.exitStatus, row.exitStatus);
+    EXPECT_EQ(checked.run.standardOutput, row.output);
+    EXPECT_EQ(checked.run.standardError, "");
+    EXPECT_EQ(checked.after, checked.before);
+  }
+}
+
 TEST(ConfigurationCheckTest, LocalModeChecksForTheFirstUser) {
   const CheckedBoard checked = checkSampleBoard(nullptr, {"--check", "/L"});
   EXPECT_EQ(checked.run.exitStatus, 0);
