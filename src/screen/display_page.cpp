@@ -11,7 +11,6 @@
 namespace kelvanir {
 namespace {
 
-constexpr std::int64_t kScreenWidth = 80;
 constexpr std::size_t kRuleWidth = 78;
 constexpr std::size_t kShortNameWidth = 24;
 // The alias part of a left entry fits its name column with at least one blank to spare.

@@ -18,6 +18,9 @@
 
 namespace kelvanir {
 
+// The columns of a caller's screen: titles and page lines are centred in them, and a wider line
+// wraps.
+constexpr std::int64_t kScreenWidth = 80;
 constexpr std::int64_t kEntriesPerPage = 30;
 constexpr std::uint8_t kDoubleRule = 205;
 constexpr std::uint8_t kColumnSeparator = 179;
