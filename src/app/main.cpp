@@ -42,8 +42,8 @@ constexpr std::string_view kCheckOutOfMemory =
 
 int runOrCheck(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  const kelvanir::CommandLine line =
-      kelvanir::readCommandLine(arguments, kelvanir::argumentsUseUtf8());
+  const bool utf8Arguments = kelvanir::argumentsUseUtf8();
+  const kelvanir::CommandLine line = kelvanir::readCommandLine(arguments, utf8Arguments);
   if (line.option == kelvanir::ProgramOption::usageError) return refuse(line.mistake);
   if (line.option == kelvanir::ProgramOption::help) {
     kelvanir::writeOutputText(kelvanir::usageText());
@@ -59,8 +59,9 @@ int runOrCheck(int argc, char** argv) {
     auto fs = kelvanir::makeSystemFileSystem();
     // The interpreter a run would choose; the check only asks whether it could start.
     auto interpreter = kelvanir::chooseCommandRunner(*fs, comspec, kelvanir::writeErrorLine);
-    const kelvanir::CheckRequest request{line.commandTail, line.callerName, line.show, line.quiet,
-                                         kelvanir::standardOutputCharset()};
+    const kelvanir::CheckRequest request{line.commandTail, line.callerName,
+                                         line.show,        line.quiet,
+                                         utf8Arguments,    kelvanir::standardOutputCharset()};
     const kelvanir::CheckResult check =
         kelvanir::checkConfiguration(*fs, *interpreter, comspec, request);
     // A shortage that something on the way survived may still have changed what was found.

@@ -11,6 +11,7 @@
 #include "check/entry_words.h"
 #include "io/files.h"
 #include "lists/sorting.h"
+#include "screen/display_page.h"
 #include "screen/display_screen.h"
 
 namespace kelvanir {
@@ -108,8 +109,22 @@ void CheckReport::configurationSection() {
   }
   const Settings& s = settings();
   for (std::size_t k = 1; k <= networks().size(); ++k) {
+    const Text& title = networks()[k - 1].title;
+    const std::string named = "Title " + std::to_string(k) + " " + report_.quoted(title);
+    if (readsAsUtf8(title)) {
+      report_.warn(named +
+                   " holds bytes that read as UTF-8: a caller's terminal shows them as code page "
+                   "437 characters; write the title in code page 437");
+    }
     try {
-      static_cast<void>(titleLine(s, k, networks()[k - 1].title));
+      const auto width =
+          static_cast<std::int64_t>(titleLine(s, k, title).size() - s.titleCode.size());
+      if (width > kScreenWidth) {
+        report_.warn(named + " is " + decimalText(width) +
+                     " columns wide once centred, so it wraps on a caller's screen of " +
+                     decimalText(kScreenWidth) + " columns; shorten it to " +
+                     decimalText(kScreenWidth) + " characters");
+      }
     } catch (const RunError& error) {
       report_.warn(std::string(error.cause().text()) +
                    ": a run ends when it writes the network's first page; shorten it");
@@ -154,9 +169,10 @@ std::vector<std::string> CheckReport::unknowables() const {
     const std::string item = report_.shown(opening.facts.systemName) + ": " + opening.unknowable;
     if (std::find(found.begin(), found.end(), item) == found.end()) found.push_back(item);
   }
+  // Only a run that gets as far as the sort commands starts the interpreter.
   const std::optional<FailureSeen>& failure = run_.files().lastFailure();
   const bool startFails = failure && failure->doing == kStartDoing;
-  if (observer().configuration && asksForSorting(settings().sortFlag) && !networks().empty() &&
+  if (observer().pageTotal && asksForSorting(settings().sortFlag) && !networks().empty() &&
       run_.interpreter().kind != InterpreterChoice::Kind::builtin && !startFails) {
     found.push_back("what the interpreter " + report_.quoted(run_.interpreter().program) +
                     " does with the sort commands");
@@ -165,12 +181,15 @@ std::vector<std::string> CheckReport::unknowables() const {
 }
 
 CheckResult CheckReport::finish() {
+  const std::vector<std::string> unknown = unknowables();
+  for (const std::string& item : unknown) {
+    report_.warn(item + " cannot be known before a run");
+  }
   if (report_.hasWarnings()) {
     report_.line();
     report_.line("Warnings");
     for (const std::string& warning : report_.warnings()) report_.line("  " + warning);
   }
-  const std::vector<std::string> unknown = unknowables();
   report_.line();
   report_.line("Cannot be known before a run");
   report_.line(
@@ -182,6 +201,8 @@ CheckResult CheckReport::finish() {
   CheckResult result;
   for (const std::string& warning : report_.warnings()) result.quiet += warning + "\n";
   result.quiet += dropIn_;
+  // A run that ends with a report is hedged only by what it meets before that end; one that
+  // ends normally may yet meet a full disk, a limit or memory running out.
   const std::string unless = ", unless what cannot be known before a run ends it first";
   if (!run_.fatalReport().empty()) {
     const std::string last = "A run ends with the report: " + reportLine(run_.fatalReport()) +
@@ -200,14 +221,16 @@ CheckResult CheckReport::finish() {
         (lists == 0 ? std::string("no list file") : countText(lists, "list file", "list files")) +
         " and a display screen of " + countText(*observer().pageTotal, "page", "pages") + " for " +
         caller + unless + ".");
-    result.exitStatus = report_.hasWarnings() || !unknown.empty() ? 1 : 0;
+    // Every status 1 comes with its warnings.
+    result.exitStatus = report_.hasWarnings() ? 1 : 0;
   }
   result.report = report_.text();
   return result;
 }
 
-CheckResult writeCheckReport(DryRun& run, const ConferenceTallies& tallies, bool utf8) {
-  return CheckReport(run, tallies, utf8).write();
+CheckResult writeCheckReport(DryRun& run, const ConferenceTallies& tallies, bool utf8,
+                             bool argumentsUtf8) {
+  return CheckReport(run, tallies, utf8, argumentsUtf8).write();
 }
 
 }  // namespace kelvanir

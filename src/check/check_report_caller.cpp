@@ -1,4 +1,5 @@
 // The check's report: whom a run takes for the caller, and why.
+#include <algorithm>
 #include <string>
 
 #include "base/numbers.h"
@@ -59,10 +60,22 @@ void CheckReport::callerSection() {
   }
   if (caller.recordNumber > 0) {
     callerName_ = facts.callerName;
-    report_.line("  USERS.DAT record " + decimalText(caller.recordNumber) + " of " +
-                 decimalText(facts.userCount) + " holds it in its " +
-                 (facts.matchedField == 1 ? "Name" : "SecondName") + " field; level " +
+    const std::string field = facts.matchedField == 1 ? "Name" : "SecondName";
+    if (facts.rule != CallerRule::contains) {
+      report_.line("  USERS.DAT record " + decimalText(caller.recordNumber) + " of " +
+                   decimalText(facts.userCount) + " holds it in its " + field + " field; level " +
+                   decimalText(caller.security));
+      return;
+    }
+    report_.line("  no record of USERS.DAT is named so; record " +
+                 decimalText(caller.recordNumber) + " of " + decimalText(facts.userCount) +
+                 " holds it as part of its " + field + " field; level " +
                  decimalText(caller.security));
+    report_.warn("the caller " + report_.quoted(facts.callerName) +
+                 " is found only as part of a longer name: a run takes USERS.DAT record " +
+                 decimalText(caller.recordNumber) + ", " + report_.quoted(facts.recordName) +
+                 ", level " + decimalText(caller.security) +
+                 ", and shows that user's conferences; give the caller a record of that name");
     return;
   }
   report_.line("  no record of USERS.DAT (" + countText(facts.userCount, "record", "records") +
@@ -77,6 +90,13 @@ void CheckReport::callerSection() {
                              (given ? "--user=" : "CALLERS.LOG") + " and USERS.DAT";
     report_.line(line);
     warning += "; record " + decimalText(hint->first) + " holds it in other letter case";
+  }
+  if (given && !argumentsUtf8_ &&
+      std::any_of(facts.callerName.begin(), facts.callerName.end(),
+                  [](char c) { return static_cast<unsigned char>(c) >= 128; })) {
+    warning +=
+        "; the name given by --user= holds bytes from 128, which were taken as they are, since "
+        "the locale is not UTF-8: give the name in a UTF-8 locale, or in code page 437";
   }
   report_.warn(warning);
 }

@@ -60,11 +60,39 @@ void CheckReport::directorySections() {
         if (mixed) warnAboutMixedLog(*mixed);
       }
       report_.line("    " + std::string(file) + ": " + outcome);
+      if (opening != nullptr && opening->outcome == DryRunFileSystem::Outcome::found) {
+        warnAboutRecordLength(file, opening->facts.size);
+      }
     }
     warnAboutSetting(directory.name, setting, directory.files[0]);
   }
   warnAboutSupplement();
   pathUnitSection();
+}
+
+void CheckReport::warnAboutRecordLength(std::string_view name, std::uint64_t size) {
+  std::uint64_t length = 0;
+  const char* what = "";
+  if (name == kUsersName) {
+    length = kUserRecordLength;
+    what = "user";
+  } else if (name == kConferencesName) {
+    length = kConferenceRecordLength;
+    what = "conference";
+  } else if (name == kFileAreasName) {
+    length = kFileAreaRecordLength;
+    what = "file area";
+  }
+  if (length == 0 || size % length == 0) return;
+  const auto whole = static_cast<std::int64_t>(size / length);
+  const auto rest = static_cast<std::int64_t>(size % length);
+  report_.warn(std::string(name) + " has " +
+               countText(static_cast<std::int64_t>(size), "byte", "bytes") +
+               ", not a whole number of its records of " +
+               countText(static_cast<std::int64_t>(length), "byte", "bytes") + ": a run reads " +
+               countText(whole, "record", "records") + " and leaves out the last " +
+               countText(rest, "byte", "bytes") + ", a " + what +
+               " cut short (the file may have been copied while it was written)");
 }
 
 void CheckReport::warnAboutMixedLog(const MixedLog& mixed) {

@@ -31,7 +31,9 @@ void CheckReport::networkSections() {
     namedHidden("hidden by level", t.hiddenByLevel, t.byLevel, true);
     namedHidden("hidden by flag", t.hiddenByFlag, t.byFlag, false);
     warnAboutKey(k);
+    warnAboutShownConferences(k);
   }
+  warnAboutStaleLists();
   report_.line();
   report_.line("Conferences that no network takes (listed nowhere)");
   if (tallies_.unclaimed.empty()) report_.line("  none");
@@ -47,8 +49,13 @@ void CheckReport::namedHidden(const std::string& kind,
                               bool withLevel) {
   const std::string lead = kind.empty() ? "      " : "      " + kind + ": ";
   for (const NamedConference& conference : conferences) {
-    report_.line(lead + named(conference) +
-                 (withLevel ? " (level " + decimalText(conference.security) + ")" : ""));
+    // Every reason: a conference above the caller's level may ask for the access flag too.
+    std::string reasons;
+    if (withLevel) {
+      reasons = " (level " + decimalText(conference.security) +
+                (conference.asksForFlag ? ", and the access flag in USERS.SUP)" : ")");
+    }
+    report_.line(lead + named(conference) + reasons);
   }
   if (total > static_cast<std::int64_t>(conferences.size())) {
     report_.line(lead + "and " +
@@ -73,6 +80,49 @@ void CheckReport::warnAboutKey(std::size_t k) {
   if (tally(k).conferences == 0) {
     report_.warn("Key " + std::to_string(k) + " " + report_.quoted(key) +
                  " matches no conference of MCONF.DAT");
+  }
+}
+
+void CheckReport::warnAboutShownConferences(std::size_t k) {
+  const NetworkTally& t = tally(k);
+  const std::string network = " of network " + std::to_string(k);
+  for (const NamedConference& conference : t.wideNumbers.first) {
+    report_.warn("conference " + named(conference) + network +
+                 " has a number of more than four digits: the caller's screen shows only its "
+                 "first four, " +
+                 report_.quoted(conferenceNumberText(conference.number).substr(0, 4)));
+  }
+  if (t.wideNumbers.count > static_cast<std::int64_t>(t.wideNumbers.first.size())) {
+    report_.warn(
+        "and " +
+        decimalText(t.wideNumbers.count - static_cast<std::int64_t>(t.wideNumbers.first.size())) +
+        " more conferences" + network + " numbered 10000 or more");
+  }
+  for (const NamedConference& conference : t.utf8Names.first) {
+    report_.warn("the name of conference " + named(conference) + network +
+                 " holds bytes that read as UTF-8: a caller's terminal shows them as code page "
+                 "437 characters; write the name in code page 437");
+  }
+  if (t.utf8Names.count > static_cast<std::int64_t>(t.utf8Names.first.size())) {
+    report_.warn(
+        "and " +
+        decimalText(t.utf8Names.count - static_cast<std::int64_t>(t.utf8Names.first.size())) +
+        " more conferences" + network + " whose names read as UTF-8");
+  }
+}
+
+void CheckReport::warnAboutStaleLists() {
+  const auto configured = static_cast<std::int64_t>(networks().size());
+  for (std::size_t k = networks().size() + 1; k <= kMaxNetworks; ++k) {
+    for (const Text& name : {listFileName(k), listFileName(k, ".BAK")}) {
+      const EntryFacts facts = run_.files().describe(name);
+      // The program's own names are exact: another case is some other file.
+      if (facts.type == EntryType::missing || facts.systemName != name) continue;
+      report_.warn(name + " is in the working directory, but KELVAN.CFG has " +
+                   countText(configured, "network", "networks") +
+                   ": it is left from a network that was removed, and a run neither reads nor "
+                   "changes it; remove it");
+    }
   }
 }
 

@@ -23,8 +23,8 @@ namespace kelvanir {
 
 class CheckReport {
  public:
-  CheckReport(DryRun& run, const ConferenceTallies& tallies, bool utf8)
-      : run_(run), tallies_(tallies), report_(utf8) {}
+  CheckReport(DryRun& run, const ConferenceTallies& tallies, bool utf8, bool argumentsUtf8)
+      : run_(run), tallies_(tallies), report_(utf8), argumentsUtf8_(argumentsUtf8) {}
 
   CheckResult write() {
     report_.line(
@@ -77,6 +77,10 @@ class CheckReport {
 
   void warnAboutMixedLog(const MixedLog& mixed);
 
+  // A record file (USERS.DAT, MCONF.DAT, FAREA.DAT) of `size` bytes whose end is no whole
+  // record: a run never reads the part, so a user or conference is dropped without a word.
+  void warnAboutRecordLength(std::string_view name, std::uint64_t size);
+
   // A USERS.SUP whose length is not a whole number of the records that MCONF.DAT and FAREA.DAT
   // give: every user's flags after the first are read from another user's place. Counted as
   // the run counts them, once the run has opened both.
@@ -108,6 +112,13 @@ class CheckReport {
 
   void warnAboutKey(std::size_t k);
 
+  // The listed conferences of network `k` that its page shows other than they are.
+  void warnAboutShownConferences(std::size_t k);
+
+  // Lists and backups, named exactly as the program names its own, of networks above the
+  // configured ones: left by a network that was removed.
+  void warnAboutStaleLists();
+
   void sortingSection();
 
   void screenSection();
@@ -124,6 +135,7 @@ class CheckReport {
   DryRun& run_;
   const ConferenceTallies& tallies_;
   CheckText report_;
+  bool argumentsUtf8_;  // a --user= name was turned from UTF-8 into code page 437
   Text callerName_;
   std::string dropIn_;  // the path unit's drop-in, lines ended with LF; empty without one
 };

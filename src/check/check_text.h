@@ -36,6 +36,11 @@ class CheckText {
   std::vector<std::string> warnings_;
 };
 
+// True when `text` holds bytes from 128 and each of them is part of a UTF-8 character: text
+// written by a UTF-8 editor, which a terminal that shows code page 437 turns into other
+// characters.
+bool readsAsUtf8(std::string_view text);
+
 // "1 page", "3 pages".
 std::string countText(std::int64_t n, std::string_view one, std::string_view many);
 

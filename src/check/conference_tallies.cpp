@@ -1,11 +1,26 @@
 // Counting the conferences of the scan.
 #include "check/conference_tallies.h"
 
+#include "check/check_text.h"
+
 namespace kelvanir {
+namespace {
+
+// The first number that a list entry's four columns cannot hold.
+constexpr std::int64_t kFirstWideNumber = 10000;
+
+}  // namespace
+
+void NamedConferences::add(NamedConference conference) {
+  ++count;
+  if (first.size() < kNamedHidden) first.push_back(std::move(conference));
+}
 
 void ConferenceTallies::add(const ConferenceSeen& seen) {
   const ConferenceRecord& record = *seen.record;
-  const auto named = [&] { return NamedConference{seen.number, record.name, record.security}; };
+  const auto named = [&] {
+    return NamedConference{seen.number, record.name, record.security, record.supplementCheck == 1};
+  };
   if (seen.outcome == ConferenceOutcome::noNetwork) {
     Unclaimed& group = unclaimed[capitals(record.networkName)];
     if (group.count == 0) group.networkName = record.networkName;
@@ -18,6 +33,8 @@ void ConferenceTallies::add(const ConferenceSeen& seen) {
   switch (seen.outcome) {
     case ConferenceOutcome::listed:
       ++network.listed;
+      if (seen.number >= kFirstWideNumber) network.wideNumbers.add(named());
+      if (readsAsUtf8(record.name)) network.utf8Names.add(named());
       break;
     case ConferenceOutcome::hiddenByLevel:
       ++network.byLevel;

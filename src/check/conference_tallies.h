@@ -19,6 +19,14 @@ struct NamedConference {
   std::int64_t number = 0;
   Text name;
   std::int64_t security = 0;
+  bool asksForFlag = false;  // its SupplementCheck is 1: the caller's AccessFlag decides too
+};
+
+// The first kNamedHidden conferences of one kind, and how many there are.
+struct NamedConferences {
+  std::int64_t count = 0;
+  std::vector<NamedConference> first;
+  void add(NamedConference conference);
 };
 
 struct NetworkTally {
@@ -28,6 +36,11 @@ struct NetworkTally {
   std::int64_t byFlag = 0;
   std::vector<NamedConference> hiddenByLevel;  // the first kNamedHidden
   std::vector<NamedConference> hiddenByFlag;
+  // Listed conferences that a caller's screen shows wrongly: a number of five digits or more,
+  // of which a page shows the first four; a name whose bytes read as UTF-8, which a caller's
+  // terminal shows as code page 437.
+  NamedConferences wideNumbers;
+  NamedConferences utf8Names;
 };
 
 struct Unclaimed {

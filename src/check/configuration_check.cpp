@@ -15,7 +15,7 @@ CheckResult checkConfiguration(FileSystem& fs, CommandRunner& interpreter,
   ConferenceTallies tallies;
   run.run(request.commandTail, request.callerName,
           [&tallies](const ConferenceSeen& seen) { tallies.add(seen); });
-  CheckResult result = writeCheckReport(run, tallies, utf8);
+  CheckResult result = writeCheckReport(run, tallies, utf8, request.argumentsUtf8);
   if (request.show) {
     ShownScreen shown = showScreen(run, utf8);
     result.report += shown.heading;

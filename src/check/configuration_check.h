@@ -22,6 +22,7 @@ struct CheckRequest {
   std::optional<Text> callerName;  // "--user=": the caller's name, instead of the log's
   bool show = false;               // "--show": the display screen after the report
   bool quiet = false;              // "--quiet": only what needs the sysop's attention
+  bool argumentsUtf8 = false;      // the arguments were UTF-8, turned into code page 437
   // The character set of standard output, where the report and the screen go.
   OutputCharset output = OutputCharset::other;
 };

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 
+#include "support/records.h"
 #include "support/run_program.h"
 #include "support/sample_board.h"
 #include "support/snapshot.h"
@@ -248,6 +249,163 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
           << checked.run.standardOutput;
     }
   }
+}
+
+// Each mistake that puts a wrong screen before a caller is a warning that names the file,
+// record or setting, and what the caller would see; a warning always comes with status 1.
+TEST(ConfigurationCheckTest, EveryMistakeThatShowsAWrongScreenIsAWarning) {
+  const auto cutTo = [](const fs::path& file, std::size_t size) {
+    writeFile(file, readFile(file).substr(0, size));
+  };
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> mistake;
+    std::vector<std::string> arguments;
+    std::map<std::string, std::string> environment;
+    std::string warning;  // one whole line of the Warnings section
+  } rows[] = {
+      {"a caller found only as part of a longer name",
+       nullptr,
+       {"--check", "--user=SMITH"},
+       {},
+       "  the caller \"SMITH\" is found only as part of a longer name: a run takes USERS.DAT "
+       "record 2, \"JOHN SMITH\", level 10, and shows that user's conferences; give the caller a "
+       "record of that name"},
+      {"the list of a removed network",
+       [](const fs::path& dir) { writeFile(dir / "4.DAT", "Old Area{26}0012\r\n"); },
+       {"--check"},
+       {},
+       "  4.DAT is in the working directory, but KELVAN.CFG has 3 networks: it is left from a "
+       "network that was removed, and a run neither reads nor changes it; remove it"},
+      {"the backup of a removed network, the most a configuration holds",
+       [](const fs::path& dir) { writeFile(dir / "20.BAK", ""); },
+       {"--check"},
+       {},
+       "  20.BAK is in the working directory, but KELVAN.CFG has 3 networks: it is left from a "
+       "network that was removed, and a run neither reads nor changes it; remove it"},
+      {"a USERS.DAT cut short",
+       [&cutTo](const fs::path& dir) { cutTo(dir / "BBS/USERS.DAT", 1000); },
+       {"--check"},
+       {},
+       "  USERS.DAT has 1000 bytes, not a whole number of its records of 256 bytes: a run reads "
+       "3 records and leaves out the last 232 bytes, a user cut short (the file may have been "
+       "copied while it was written)"},
+      {"an MCONF.DAT cut short",
+       [&cutTo](const fs::path& dir) { cutTo(dir / "BBS/DATA/MCONF.DAT", 3000); },
+       {"--check"},
+       {},
+       "  MCONF.DAT has 3000 bytes, not a whole number of its records of 256 bytes: a run reads "
+       "11 records and leaves out the last 184 bytes, a conference cut short (the file may have "
+       "been copied while it was written)"},
+      {"a FAREA.DAT cut short",
+       [&cutTo](const fs::path& dir) { cutTo(dir / "BBS/DATA/FAREA.DAT", 2000); },
+       {"--check"},
+       {},
+       "  FAREA.DAT has 2000 bytes, not a whole number of its records of 1280 bytes: a run reads "
+       "1 record and leaves out the last 720 bytes, a file area cut short (the file may have been "
+       "copied while it was written)"},
+      {"a conference numbered 10000 that the caller sees",
+       [](const fs::path& dir) {
+         Bytes conferences = readFile(dir / "BBS/DATA/MCONF.DAT");
+         conferences.resize(9999 * 256, '\0');
+         writeFile(dir / "BBS/DATA/MCONF.DAT",
+                   conferences + ConferenceRecordBuilder().name("Big Area").local().bytes());
+       },
+       {"--check"},
+       {},
+       "  conference 10000 \"Big Area\" of network 1 has a number of more than four digits: the "
+       "caller's screen shows only its first four, \"1000\""},
+      {"a Title saved as UTF-8",
+       [](const fs::path& dir) { replaceConfigurationLine(dir, 17, "Caf\xC3\xA9"); },
+       {"--check"},
+       {},
+       "  Title 1 \"Caf<C3><A9>\" holds bytes that read as UTF-8: a caller's terminal shows them "
+       "as code page 437 characters; write the title in code page 437"},
+      {"a Title of 81 characters",
+       [](const fs::path& dir) { replaceConfigurationLine(dir, 19, std::string(81, 'E')); },
+       {"--check"},
+       {},
+       "  Title 2 \"" + std::string(81, 'E') +
+           "\" is 81 columns wide once centred, so it wraps on a caller's screen of 80 columns; "
+           "shorten it to 80 characters"},
+      {"a conference name saved as UTF-8",
+       [](const fs::path& dir) {
+         Bytes conferences = readFile(dir / "BBS/DATA/MCONF.DAT");
+         const std::string name = std::string("Caf\xC3\xA9") + '\0';
+         conferences.replace(20, name.size(), name);
+         writeFile(dir / "BBS/DATA/MCONF.DAT", conferences);
+       },
+       {"--check"},
+       {},
+       "  the name of conference 0001 \"Caf<C3><A9>\" of network 1 holds bytes that read as "
+       "UTF-8: a caller's terminal shows them as code page 437 characters; write the name in "
+       "code page 437"},
+#ifndef _WIN32
+      {"a --user= name of bytes from 128 outside a UTF-8 locale",
+       nullptr,
+       {"--check", "--user=JOS\xC9"},
+       {{"LC_ALL", "C"}},
+       "  the caller \"JOS<C9>\" is in no record of USERS.DAT; the name given by --user= holds "
+       "bytes from 128, which were taken as they are, since the locale is not UTF-8: give the "
+       "name in a UTF-8 locale, or in code page 437"},
+      {"an outside interpreter",
+       nullptr,
+       {"--check"},
+       {{"COMSPEC", "/bin/sh"}},
+       "  what the interpreter \"/bin/sh\" does with the sort commands cannot be known before a "
+       "run"},
+      {"a display screen that is a device",
+       [](const fs::path& dir) { fs::create_symlink("/dev/null", dir / "BBS/MSGALL.BBS"); },
+       {"--check"},
+       {},
+       "  BBS/MSGALL.BBS: a device: what it does with the bytes written cannot be known before a "
+       "run"},
+#endif
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const CheckedBoard checked = checkSampleBoard(row.mistake, row.arguments, row.environment);
+    EXPECT_EQ(checked.run.exitStatus, 1);
+    EXPECT_EQ(checked.after, checked.before);
+    const std::string& report = checked.run.standardOutput;
+    const std::size_t warnings = report.find("\nWarnings\n");
+    EXPECT_NE(warnings, std::string::npos) << report;
+    EXPECT_NE(report.find("\n" + row.warning + "\n", warnings), std::string::npos)
+        << "no line: " << row.warning << "\nin:\n"
+        << report;
+  }
+}
+
+#ifndef _WIN32
+// What an outside interpreter does hedges only the verdicts that it could change: a run that
+// ends before the sort commands never starts it.
+TEST(ConfigurationCheckTest, TheInterpreterHedgesOnlyWhatComesAfterIt) {
+  const CheckedBoard before = checkSampleBoard(
+      [](const fs::path& dir) {
+        fs::remove(dir / "BBS/USERS.DAT");
+        fs::create_directory(dir / "BBS/USERS.DAT");
+      },
+      {"--check"}, {{"COMSPEC", "/bin/sh"}});
+  EXPECT_EQ(before.run.exitStatus, 2);
+  const std::string& report = before.run.standardOutput;
+  EXPECT_TRUE(
+      report.ends_with("\nA run ends with the report: Path/File access error in module "
+                       "KLV      at address 1C4A:0220\n"))
+      << report;
+  EXPECT_EQ(report.find("/bin/sh\" does with the sort commands"), std::string::npos) << report;
+}
+#endif
+
+// The program's own names are exact: a list in other letter case is some other file, and no
+// stale list of a removed network.
+TEST(ConfigurationCheckTest, OnlyTheProgramsOwnNamesAreStaleLists) {
+  const CheckedBoard checked = checkSampleBoard([](const fs::path& dir) {
+    replaceConfigurationLine(dir, 5, "");
+    fs::rename(dir / "BBS/CALLERS.LOG", dir / "CALLERS.LOG");
+    writeFile(dir / "4.dat", "");
+    writeFile(dir / "21.DAT", "");
+  });
+  EXPECT_EQ(checked.run.exitStatus, 0) << checked.run.standardOutput;
 }
 
 // The path unit watches the working directory's CALLERS.LOG unless told otherwise: only a

@@ -29,8 +29,8 @@ const char* const kEchoNetByLevel =
     "      hidden by level: 0003 \"Chatter\" (level 10)\n"
     "      hidden by level: 0004 \"Programming\" (level 10)\n"
     "      hidden by level: 0005 \"Trading Post\" (level 10)\n"
-    "      hidden by level: 0006 \"Moderators\" (level 10)\n"
-    "      hidden by level: 0007 \"Beta Testers\" (level 10)\n";
+    "      hidden by level: 0006 \"Moderators\" (level 10, and the access flag in USERS.SUP)\n"
+    "      hidden by level: 0007 \"Beta Testers\" (level 10, and the access flag in USERS.SUP)\n";
 const char* const kMary =
     "  1 Key \"Local\": 3 conferences in MCONF.DAT, 2 the caller sees, 1 hidden by level, 0 "
     "hidden by flag; 1 page in 1.DAT\n"
@@ -88,8 +88,11 @@ TEST(NamedCallerTest, EachUserOfTheSampleBoard) {
        std::string(kLocalTwo) + kEchoNetByLevel + kStarNet,
        "A run writes 3 list files and a display screen of 3 pages for GUEST, unless what cannot "
        "be known before a run ends it first."},
-      // A name is found where a record's name contains it, the first such record.
-      {"SMITH", 0, "  USERS.DAT record 2 of 4 holds it in its Name field; level 10\n",
+      // A name is found where a record's name contains it, the first such record, when no
+      // record is named so: a warning.
+      {"SMITH", 1,
+       "  no record of USERS.DAT is named so; record 2 of 4 holds it as part of its Name field; "
+       "level 10\n",
        std::string(kLocalTwo) +
            "  2 Key \"EchoNet\": 5 conferences in MCONF.DAT, 3 the caller sees, 0 hidden by "
            "level, 2 hidden by flag; 1 page in 2.DAT\n"
@@ -98,7 +101,9 @@ TEST(NamedCallerTest, EachUserOfTheSampleBoard) {
            kStarNet,
        "A run writes 3 list files and a display screen of 3 pages for SMITH, unless what cannot "
        "be known before a run ends it first."},
-      {"S", 0, "  USERS.DAT record 1 of 4 holds it in its Name field; level 110\n",
+      {"S", 1,
+       "  no record of USERS.DAT is named so; record 1 of 4 holds it as part of its Name field; "
+       "level 110\n",
        "  1 Key \"Local\": 3 conferences in MCONF.DAT, 3 the caller sees, 0 hidden by level, 0 "
        "hidden by flag; 1 page in 1.DAT\n"
        "  2 Key \"EchoNet\": 5 conferences in MCONF.DAT, 5 the caller sees, 0 hidden by level, 0 "
