@@ -263,8 +263,9 @@ TEST(OptionsTest, UsageAndVersionChangeNothing) {
     EXPECT_EQ(testing::snapshot(board.dir.path()), before);
   }
   EXPECT_EQ(usage.rfind("Usage: kelvanir [/L]", 0), 0u);
-  for (const char* mention : {"--check", "/CHECK", "--user=NAME", "--quiet", "--show", "--version",
-                              "KELVAN.CFG", "MSGALL.BBS", "README", "kelvanir(1)"}) {
+  for (const char* mention :
+       {"--check", "/CHECK", "--user=NAME", "--quiet", "--show", "--version", "KELVAN.CFG",
+        "MSGALL.BBS", "README", "kelvanir(1)", "--user= with /L", "NODE1/LOGON"}) {
     EXPECT_NE(usage.find(mention), std::string::npos) << mention;
   }
 
