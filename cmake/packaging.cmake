@@ -3,9 +3,12 @@
 include(GNUInstallDirs)
 
 set(KELVANIR_SAMPLE_CONFIGURATION ${CMAKE_SOURCE_DIR}/examples/KELVAN.CFG.txt)
+# The guides the README links to in doc/: installed beside it (Debian's tools take a doc/ below
+# the package's documents for a repeated folder), and in doc\ of the Windows archive.
+file(GLOB KELVANIR_GUIDES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/doc/*.md)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/LICENSE
-  ${KELVANIR_SAMPLE_CONFIGURATION})
+  ${KELVANIR_SAMPLE_CONFIGURATION} ${KELVANIR_GUIDES})
 set(KELVANIR_PACKAGE_FILES ${CMAKE_BINARY_DIR}/package)
 set(KELVANIR_MAINTAINER "The Kelvanir developers <maintainers@kelvanir.invalid>")
 
@@ -13,8 +16,13 @@ if(WIN32)
   # The archive holds kelvanir.exe, the documents beside it as text files with CR LF line ends
   # (README.txt, ...), and the sample board in sample\, ready to run from there.
   install(TARGETS kelvanir RUNTIME DESTINATION .)
-  foreach(document README.md:README.txt CHANGELOG.md:CHANGELOG.txt LICENSE:LICENSE.txt
-                   examples/KELVAN.CFG.txt:KELVAN.CFG.txt)
+  set(documents README.md:README.txt CHANGELOG.md:CHANGELOG.txt LICENSE:LICENSE.txt
+                examples/KELVAN.CFG.txt:KELVAN.CFG.txt)
+  foreach(guide ${KELVANIR_GUIDES})
+    get_filename_component(name ${guide} NAME)
+    list(APPEND documents doc/${name}:doc/${name})
+  endforeach()
+  foreach(document ${documents})
     string(REPLACE ":" ";" document ${document})
     list(GET document 0 from)
     list(GET document 1 to)
@@ -22,7 +30,8 @@ if(WIN32)
     string(REPLACE "\r\n" "\n" text "${text}")
     string(REPLACE "\n" "\r\n" text "${text}")
     file(WRITE ${KELVANIR_PACKAGE_FILES}/${to} "${text}")
-    install(FILES ${KELVANIR_PACKAGE_FILES}/${to} DESTINATION .)
+    get_filename_component(folder ${to} DIRECTORY)
+    install(FILES ${KELVANIR_PACKAGE_FILES}/${to} DESTINATION ./${folder})
   endforeach()
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/board/ DESTINATION sample)
 else()
@@ -102,7 +111,8 @@ else()
   # copyright file, which is the licence, and the examples stay as they are.
   find_program(KELVANIR_GZIP gzip REQUIRED)
   foreach(document ${KELVANIR_PACKAGE_FILES}/kelvanir.1 ${CMAKE_SOURCE_DIR}/README.md
-                   ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${KELVANIR_PACKAGE_FILES}/changelog)
+                   ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${KELVANIR_PACKAGE_FILES}/changelog
+                   ${KELVANIR_GUIDES})
     get_filename_component(name ${document} NAME)
     execute_process(COMMAND ${KELVANIR_GZIP} -9nc ${document}
       OUTPUT_FILE ${KELVANIR_PACKAGE_FILES}/${name}.gz RESULT_VARIABLE status)
@@ -110,15 +120,20 @@ else()
       message(FATAL_ERROR "gzip could not compress ${document}")
     endif()
   endforeach()
+  list(TRANSFORM KELVANIR_GUIDES REPLACE "^.*/([^/]+)$" "${KELVANIR_PACKAGE_FILES}/\\1.gz"
+    OUTPUT_VARIABLE compressedGuides)
 
   install(TARGETS kelvanir RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${KELVANIR_PACKAGE_FILES}/kelvanir.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${KELVANIR_PACKAGE_FILES}/README.md.gz ${KELVANIR_PACKAGE_FILES}/CHANGELOG.md.gz
     ${KELVANIR_PACKAGE_FILES}/changelog.gz ${KELVANIR_PACKAGE_FILES}/copyright
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${compressedGuides} DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # The examples: the sample board, to be copied before it is tried, the annotated sample
-  # configuration, and the units for boards inside an emulator (installed, never enabled).
-  install(FILES ${KELVANIR_SAMPLE_CONFIGURATION} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+  # configuration, the script that writes the board, and the units for boards inside an
+  # emulator (installed, never enabled).
+  install(FILES ${KELVANIR_SAMPLE_CONFIGURATION} ${CMAKE_SOURCE_DIR}/examples/make-board.py
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/board ${CMAKE_SOURCE_DIR}/examples/systemd
     DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 

@@ -1,5 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the sample board in examples/board: the host BBS files as a BBS would leave them.
+"""Writes the sample board: the host BBS files as a BBS would leave them, and its KELVAN.CFG.
+
+    make-board.py [DIRECTORY]
+
+writes the board into DIRECTORY (created when missing), or else into board/ beside this script.
 
 USERS.DAT and MCONF.DAT are 256-byte records, FAREA.DAT 1280-byte records, USERS.SUP one
 record of 10 bytes per conference and 2 per file area for each user; integers are 16-bit,
@@ -7,8 +11,12 @@ signed, least significant byte first. Run it again after changing the tables bel
 """
 import os
 import struct
+import sys
 
-HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "board")
+if len(sys.argv) > 2:
+    sys.exit("usage: make-board.py [DIRECTORY]")
+HERE = sys.argv[1] if len(sys.argv) == 2 else os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "board")
 
 # name, second name, security
 USERS = [
@@ -107,6 +115,7 @@ def supplement():
 
 
 def write(relative, data):
+    os.makedirs(os.path.dirname(os.path.join(HERE, relative)), exist_ok=True)
     with open(os.path.join(HERE, relative), "wb") as out:
         out.write(data)
 
