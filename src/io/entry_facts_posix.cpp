@@ -16,15 +16,6 @@
 namespace kelvanir {
 namespace {
 
-EntryType entryType(mode_t mode) {
-  if (S_ISREG(mode)) return EntryType::regularFile;
-  if (S_ISDIR(mode)) return EntryType::directory;
-  if (S_ISFIFO(mode)) return EntryType::fifo;
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return EntryType::device;
-  if (S_ISSOCK(mode)) return EntryType::socket;
-  return EntryType::other;
-}
-
 // 0 when the user running the program (its effective ids, as an open uses) may use `path` so,
 // else the error an open would meet.
 int accessError(const std::string& path, int mode) {
@@ -46,13 +37,6 @@ std::string linkTargetOf(const std::string& path) {
   std::vector<char> target(4096);
   const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
   return n > 0 ? std::string(target.data(), static_cast<std::size_t>(n)) : std::string();
-}
-
-OpenOutlook failing(Failure failure, std::string detail = {}) {
-  OpenOutlook outlook;
-  outlook.failure = failure;
-  outlook.detail = std::move(detail);
-  return outlook;
 }
 
 }  // namespace
@@ -78,7 +62,7 @@ EntryFacts describeEntry(const std::string& systemName) {
                                 : joinPath(directory, facts.linkTarget);
   }
   if (::stat(path.c_str(), &info) == 0) {
-    facts.type = entryType(info.st_mode);
+    facts.type = entryTypeOf(info.st_mode);
     if (S_ISREG(info.st_mode)) facts.size = static_cast<std::uint64_t>(info.st_size);
     facts.identity = identityOf(info);
     facts.owner = ownerName(info.st_uid);
@@ -89,70 +73,66 @@ EntryFacts describeEntry(const std::string& systemName) {
   facts.user = ownerName(::geteuid());
   const std::string parent = parentOf(path);
   if (::stat(parent.empty() ? "." : parent.c_str(), &info) == 0) {
-    facts.directoryType = entryType(info.st_mode);
+    facts.directoryType = entryTypeOf(info.st_mode);
     facts.directoryWritable = accessError(parent, W_OK | X_OK) == 0;
   }
   return facts;
 }
 
-// Each branch follows the file system's open: the errors its system calls meet, found from the
-// entry's type and mode and its directory's for this user, mapped by the same functions, and
-// the same refusals.
+// The facts are those that the open's calls meet, found from the entry's type and mode and its
+// directory's for this user, in the order the calls meet them.
 OpenOutlook predictOpenAt(const std::string& path, OpenWay way) {
-  const bool reading = way == OpenWay::textInput || way == OpenWay::inspect;
+  OpenFacts facts;
+  std::string detail;
+  OpenOutlook outlook;
   struct stat info;
   if (::stat(path.empty() ? "." : path.c_str(), &info) != 0) {
     const int error = errno;
-    if (error != ENOENT || reading) return failing(openFailure(error, way, path));
-    // Neither an output nor a record file is ever created through a link.
-    if (isLinkToNothing(path)) {
-      return failing(Failure(ErrorKind::pathFileAccessError, kLinkToNothing),
-                     "it leads to " + linkTargetOf(path));
+    facts.readWrite = facts.write = facts.read = openAnswer(error, way, path);
+    if (error == ENOENT) {
+      facts.linkToNothing = isLinkToNothing(path);
+      if (facts.linkToNothing) detail = "it leads to " + linkTargetOf(path);
+      // The path itself is missing (ENOENT, not ENOTDIR), so a directory part that exists is
+      // a directory.
+      const std::string parent = parentOf(path);
+      struct stat directory;
+      facts.create = openAnswer(::stat(parent.empty() ? "." : parent.c_str(), &directory) != 0
+                                    ? errno
+                                    : accessError(parent, W_OK | X_OK),
+                                way, path);
     }
-    // The path itself is missing (ENOENT, not ENOTDIR), so a directory part that exists is
-    // a directory.
-    const std::string parent = parentOf(path);
-    struct stat directory;
-    if (::stat(parent.empty() ? "." : parent.c_str(), &directory) != 0) {
-      return failing(openFailure(errno, way, path));
+  } else {
+    facts.type = entryTypeOf(info.st_mode);
+    if (way == OpenWay::textOutput) {
+      // Opened without waiting, a FIFO that no program reads, and a socket, give ENXIO.
+      int error = S_ISDIR(info.st_mode) ? EISDIR : accessError(path, W_OK);
+      if (error == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
+        error = ENXIO;
+        detail = S_ISFIFO(info.st_mode) ? "a FIFO that no program reads" : "a socket";
+      }
+      facts.write = openAnswer(error, way, path);
+      if (error == 0 && !S_ISREG(info.st_mode))
+        outlook.unknowable = "a device: what it does with the bytes written";
+    } else {
+      facts.readWrite = openAnswer(accessError(path, R_OK | W_OK), way, path);
+      facts.write = openAnswer(accessError(path, W_OK), way, path);
+      facts.read = openAnswer(accessError(path, R_OK), way, path);
     }
-    if (const int denied = accessError(parent, W_OK | X_OK)) {
-      return failing(openFailure(denied, way, path));
-    }
-    OpenOutlook created;
-    created.granted = Access::readWrite;
-    return created;
   }
-  if (way == OpenWay::textOutput) {
-    if (S_ISDIR(info.st_mode)) return failing(openFailure(EISDIR, way, path));
-    if (const int denied = accessError(path, W_OK)) return failing(openFailure(denied, way, path));
-    // Opened without waiting, a FIFO that no program reads, and a socket, give ENXIO.
-    if (S_ISFIFO(info.st_mode)) {
-      return failing(openFailure(ENXIO, way, path), "a FIFO that no program reads");
-    }
-    if (S_ISSOCK(info.st_mode)) return failing(openFailure(ENXIO, way, path), "a socket");
-    OpenOutlook outlook;
-    if (!S_ISREG(info.st_mode))
-      outlook.unknowable = "a device: what it does with the bytes written";
+  facts.words = refusalWords();
+  addDirectoryFacts(facts, path);
+  const OpenDecision decision = decideOpen(way, facts);
+  if (!decision.failure.ok()) {
+    outlook.failure = decision.failure;
+    const bool linkRefused = decision.failure.reason == kLinkToNothing;
+    if (linkRefused == facts.linkToNothing) outlook.detail = std::move(detail);
+    outlook.unknowable.clear();
     return outlook;
   }
-  OpenOutlook outlook;
-  if (reading) {
-    if (const int denied = accessError(path, R_OK)) return failing(openFailure(denied, way, path));
-    outlook.granted = Access::readOnly;
-  } else if (accessError(path, R_OK | W_OK) == 0) {
-    outlook.granted = Access::readWrite;
-  } else if (accessError(path, W_OK) == 0) {
-    // Read with pread through a descriptor open for writing only.
-    outlook.granted = Access::writeOnly;
+  outlook.granted = decision.granted;
+  // Read with pread through a descriptor open for writing only.
+  if (decision.granted == Access::writeOnly)
     outlook.readFailure = stepFailure(EBADF, FileStep::read);
-  } else if (accessError(path, R_OK) == 0) {
-    outlook.granted = Access::readOnly;
-  } else {
-    return failing(openFailure(accessError(path, R_OK | W_OK), way, path));
-  }
-  // A socket fails the open itself (ENXIO), which openFailure refuses for the same words.
-  if (const auto refused = inputRefusal(info.st_mode)) return failing(*refused);
   return outlook;
 }
 

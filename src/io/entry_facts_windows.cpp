@@ -2,6 +2,7 @@
 #include "io/entry_facts_windows.h"
 
 #include "io/file_windows.h"
+#include "io/open_rules.h"
 #include "io/system_errors_windows.h"
 
 namespace kelvanir {
@@ -88,40 +89,31 @@ EntryFacts describeEntry(const std::string& systemName) {
   return facts;
 }
 
-// Follows the file system's open: what its CreateFile calls would meet, found from the
-// attributes.
+// The facts are those that the open's CreateFile calls meet, found from the attributes.
 OpenOutlook predictOpenAt(const std::string& path, OpenWay way) {
-  OpenOutlook outlook;
+  OpenFacts facts;
+  facts.words = refusalWords();
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = ::GetLastError();
-    const bool reading = way == OpenWay::textInput || way == OpenWay::inspect;
-    if (error == ERROR_FILE_NOT_FOUND && !reading) {
-      outlook.granted = Access::readWrite;
-      return outlook;
+    facts.readWrite = facts.write = facts.read = openAnswer(error);
+  } else if (isLinkToNothing(path)) {
+    facts.linkToNothing = true;
+    facts.readWrite = facts.write = facts.read = openAnswer(ERROR_FILE_NOT_FOUND);
+  } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    // CreateFile opens no directory without FILE_FLAG_BACKUP_SEMANTICS, whatever the access.
+    facts.type = EntryType::directory;
+    facts.readWrite = facts.write = facts.read = openAnswer(ERROR_ACCESS_DENIED);
+  } else {
+    facts.type = EntryType::regularFile;
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      facts.readWrite = facts.write = openAnswer(ERROR_ACCESS_DENIED);
     }
-    outlook.failure = openFailure(error, way);
-    return outlook;
   }
-  if (isLinkToNothing(path)) {
-    if (way == OpenWay::textInput || way == OpenWay::inspect) {
-      outlook.failure = openFailure(ERROR_FILE_NOT_FOUND, way);
-    } else {
-      outlook.failure = Failure(ErrorKind::pathFileAccessError, kLinkToNothing);
-    }
-    return outlook;
-  }
-  // CreateFile opens no directory without FILE_FLAG_BACKUP_SEMANTICS, whatever the access.
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    outlook.failure = openFailure(ERROR_ACCESS_DENIED, way);
-    return outlook;
-  }
-  const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-  if (way == OpenWay::textOutput && readOnly) {
-    outlook.failure = openFailure(ERROR_ACCESS_DENIED, way);
-    return outlook;
-  }
-  if (way == OpenWay::recordFile) outlook.granted = readOnly ? Access::readOnly : Access::readWrite;
+  const OpenDecision decision = decideOpen(way, facts);
+  OpenOutlook outlook;
+  outlook.failure = decision.failure;
+  outlook.granted = decision.granted;
   return outlook;
 }
 

@@ -30,68 +30,79 @@ void useBlocking(int fd) {
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
+// The calls of an open made so far, with their answers, and the descriptor of the one that
+// opened.
+struct OpenAttempt {
+  int fd = -1;
+  OpenFacts facts;
+};
+
 // Opens an output for writing without emptying it; creating it never follows a symbolic link
-// (O_EXCL), so a link whose target does not exist fails both ways and is refused (error 0).
-// `created` tells whether this open made the file.
-int openOutputDescriptor(const std::string& path, int& error, bool& created) {
+// (O_EXCL), so a link whose target does not exist fails both ways and is refused. `created`
+// tells whether this open made the file.
+OpenAttempt openOutputDescriptor(const std::string& path, bool& created) {
+  OpenAttempt result;
+  OpenFacts& facts = result.facts;
   created = false;
   for (int round = 0; round < 2; ++round) {
-    int fd = ::open(path.c_str(), O_WRONLY | kOpenFlags);
-    if (fd >= 0) return fd;
-    if (errno != ENOENT) {
-      error = errno;
-      return -1;
-    }
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
-    created = fd >= 0;
-    if (fd >= 0) return fd;
-    if (errno != EEXIST) {
-      error = errno;
-      return -1;
+    result.fd = ::open(path.c_str(), O_WRONLY | kOpenFlags);
+    facts.write = openAnswer(result.fd >= 0 ? 0 : errno, OpenWay::textOutput, path);
+    if (facts.write.says != OpenAnswer::Says::missing) return result;
+    result.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
+    created = result.fd >= 0;
+    const int error = result.fd >= 0 ? 0 : errno;
+    if (error != EEXIST) {
+      facts.create = openAnswer(error, OpenWay::textOutput, path);
+      return result;
     }
     // EEXIST: a link to nothing, or a file made by someone else meanwhile; a second round
     // tells them apart.
   }
-  error = 0;
-  return -1;
+  facts.linkToNothing = true;
+  return result;
 }
-
-struct OpenAttempt {
-  int fd = -1;
-  int firstError = 0;
-  bool refused = false;  // the name is a symbolic link to nothing
-};
 
 // Opens the existing file `path` for reading, or as a record file with the widest access
 // granted (read-write, write, read).
 OpenAttempt openForReading(const std::string& path, OpenWay way) {
   OpenAttempt result;
-  const auto attempt = [&](int flags) {
+  int firstError = 0;
+  const OpenAnswer* first = nullptr;
+  const auto attempt = [&](int flags, OpenAnswer& answer) {
     if (result.fd >= 0) return;
     // A missing entry, or a missing directory on its way, opens with no access.
-    if (result.firstError == ENOENT || result.firstError == ENOTDIR) return;
+    if (firstError == ENOENT || firstError == ENOTDIR) {
+      answer = *first;
+      return;
+    }
     result.fd = ::open(path.c_str(), flags | kOpenFlags);
-    if (result.fd < 0 && result.firstError == 0) result.firstError = errno;
+    const int error = result.fd >= 0 ? 0 : errno;
+    answer = openAnswer(error, way, path);
+    if (first == nullptr && error != 0) {
+      firstError = error;
+      first = &answer;
+    }
   };
   if (way == OpenWay::recordFile) {
-    attempt(O_RDWR);
-    attempt(O_WRONLY);
+    attempt(O_RDWR, result.facts.readWrite);
+    attempt(O_WRONLY, result.facts.write);
   }
-  attempt(O_RDONLY);
+  attempt(O_RDONLY, result.facts.read);
   return result;
 }
 
 // Creates the missing record file `path` empty. O_EXCL never follows a symbolic link: a link
 // whose target does not exist is refused, since its target may be any path of the system.
-OpenAttempt createRecordFile(const std::string& path) {
-  OpenAttempt result;
-  result.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
-  if (result.fd >= 0) return result;
-  result.firstError = errno;
-  if (result.firstError != EEXIST) return result;
+OpenAttempt createRecordFile(const std::string& path, OpenAttempt missing) {
+  missing.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
+  const int error = missing.fd >= 0 ? 0 : errno;
+  if (error != EEXIST) {
+    missing.facts.create = openAnswer(error, OpenWay::recordFile, path);
+    return missing;
+  }
   if (isLinkToNothing(path)) {
-    result.refused = true;
-    return result;
+    missing.facts.linkToNothing = true;
+    return missing;
   }
   return openForReading(path, OpenWay::recordFile);  // made by someone else meanwhile
 }
@@ -108,30 +119,30 @@ class PosixFileSystem final : public FileSystem {
     const bool own = isOwnName(dosPath);
     const bool triedAsWritten = own || lookupKeepsWhenPresent(slashed);
     if (triedAsWritten) opened = openForReading(slashed, way);
+    std::string path = slashed;
     if (opened.fd < 0) {
-      const std::string path = own ? slashed : systemPath(dosPath);
+      path = own ? slashed : systemPath(dosPath);
       // A missing file that the lookup names as written has failed already.
       if (!triedAsWritten || path != slashed) opened = openForReading(path, way);
-      if (opened.fd < 0 && opened.firstError == ENOENT && way == OpenWay::recordFile) {
-        opened = createRecordFile(path);
+      if (opened.fd < 0 && opened.facts.readWrite.says == OpenAnswer::Says::missing &&
+          way == OpenWay::recordFile) {
+        opened = createRecordFile(path, std::move(opened));
       }
-      if (opened.refused) return {nullptr, Failure(ErrorKind::pathFileAccessError, kLinkToNothing)};
-      if (opened.fd < 0) return {nullptr, openFailure(opened.firstError, way, path)};
     }
     // Every input must be a regular file: a directory opens for reading, a device such as
     // /dev/zero or a FIFO may never end (or never start), and a record file is read at byte
     // offsets, which only a file on a disk has.
     struct stat info;
-    if (::fstat(opened.fd, &info) != 0) {
+    if (opened.fd >= 0 ? ::fstat(opened.fd, &info) != 0 : ::stat(path.c_str(), &info) != 0) {
       const int error = errno;
-      ::close(opened.fd);
-      return {nullptr, systemFailure(ErrorKind::pathFileAccessError, error)};
+      if (opened.fd >= 0) {
+        ::close(opened.fd);
+        return {nullptr, systemFailure(ErrorKind::pathFileAccessError, error)};
+      }
+    } else {
+      opened.facts.type = entryTypeOf(info.st_mode);
     }
-    if (const auto refused = inputRefusal(info.st_mode)) {
-      ::close(opened.fd);
-      return {nullptr, *refused};
-    }
-    return {std::make_unique<PosixFile>(opened.fd), ErrorKind::none};
+    return decided(way, path, opened);
   }
 
   // Each of these tries the path as written first where that cannot differ from the lookup:
@@ -219,16 +230,17 @@ class PosixFileSystem final : public FileSystem {
   // The file is checked while it is open and before it is emptied, so that no other name
   // for it can come between the check and the emptying.
   IoResult<std::unique_ptr<File>> openOutput(std::string_view dosPath, const std::string& path) {
-    int error = 0;
     bool created = false;
-    const int fd = openOutputDescriptor(path, error, created);
-    if (fd < 0) {
-      if (error == 0) return {nullptr, Failure(ErrorKind::pathFileAccessError, kLinkToNothing)};
-      return {nullptr, openFailure(error, OpenWay::textOutput, path)};
-    }
+    OpenAttempt opened = openOutputDescriptor(path, created);
+    const int fd = opened.fd;
+    if (fd < 0) return decided(OpenWay::textOutput, path, opened);
     auto file = std::make_unique<PosixFile>(fd);
     struct stat info;
     if (::fstat(fd, &info) != 0) return {nullptr, systemFailure(commonFailure(errno), errno)};
+    opened.facts.type = entryTypeOf(info.st_mode);
+    if (const Failure refused = refusal(OpenWay::textOutput, path, opened.facts); !refused.ok()) {
+      return {nullptr, refused};
+    }
     const FileIdentity identity = identityOf(info);
     const auto identifyNow = [this](std::string_view other) { return identify(other); };
     if (protected_.refuses(dosPath, identity, identifyNow, created)) {
@@ -243,6 +255,26 @@ class PosixFileSystem final : public FileSystem {
     }
     if (!S_ISREG(info.st_mode)) useBlocking(fd);  // a regular file never waits
     return {std::move(file), ErrorKind::none};
+  }
+
+  // What the rule of opening decides for the facts of an open of `path`.
+  static Failure refusal(OpenWay way, const std::string& path, OpenFacts& facts) {
+    facts.words = refusalWords();
+    addDirectoryFacts(facts, path);
+    return decideOpen(way, facts).failure;
+  }
+
+  // The file that `opened` holds, or the failure the rule of opening decides for its facts.
+  static IoResult<std::unique_ptr<File>> decided(OpenWay way, const std::string& path,
+                                                 OpenAttempt& opened) {
+    Failure failure = refusal(way, path, opened.facts);
+    // Every answer that lets the open through comes with a descriptor.
+    if (failure.ok() && opened.fd < 0) failure = ErrorKind::pathFileAccessError;
+    if (!failure.ok()) {
+      if (opened.fd >= 0) ::close(opened.fd);
+      return {nullptr, failure};
+    }
+    return {std::make_unique<PosixFile>(opened.fd), ErrorKind::none};
   }
 
   ProtectedFiles protected_;

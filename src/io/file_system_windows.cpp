@@ -14,9 +14,17 @@
 namespace kelvanir {
 namespace {
 
-// The adapter's own refusals.
-constexpr std::string_view kNotOnDisk = "not a file on a disk";
-constexpr std::string_view kIsDirectory = "a directory";
+// The type of the file `handle` holds, as the rule of opening tells them apart.
+EntryType typeOfHandle(HANDLE handle) {
+  if (isDirectoryHandle(handle)) return EntryType::directory;
+  return ::GetFileType(handle) == FILE_TYPE_DISK ? EntryType::regularFile : EntryType::device;
+}
+
+OpenFacts factsWithWords() {
+  OpenFacts facts;
+  facts.words = refusalWords();
+  return facts;
+}
 
 class WindowsFileSystem final : public FileSystem {
  public:
@@ -28,58 +36,52 @@ class WindowsFileSystem final : public FileSystem {
     const DWORD sharing =
         FILE_SHARE_READ | FILE_SHARE_WRITE |
         (way == OpenWay::recordFile || way == OpenWay::inspect ? 0 : FILE_SHARE_DELETE);
+    if (way == OpenWay::textOutput) return openOutput(dosPath, path, sharing);
+    OpenFacts facts = factsWithWords();
     HANDLE handle = INVALID_HANDLE_VALUE;
     DWORD firstError = ERROR_SUCCESS;
-    const auto attempt = [&](DWORD access, DWORD disposition) {
+    const auto attempt = [&](DWORD access, DWORD disposition, OpenAnswer& answer) {
       if (handle != INVALID_HANDLE_VALUE) return;
       handle = ::CreateFileA(path.c_str(), access, sharing, nullptr, disposition,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (handle == INVALID_HANDLE_VALUE && firstError == ERROR_SUCCESS) {
-        firstError = ::GetLastError();
-      }
+      const DWORD error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+      answer = openAnswer(error);
+      if (firstError == ERROR_SUCCESS) firstError = error;
     };
-    switch (way) {
-      case OpenWay::textInput:
-        attempt(GENERIC_READ, OPEN_EXISTING);
-        break;
-      case OpenWay::textOutput:
-        return openOutput(dosPath, path, sharing);
-      case OpenWay::recordFile:
-        // An existing file first, with the widest access granted; a missing one is created,
-        // but never through a link whose target is missing.
-        for (int round = 0; round < 2 && handle == INVALID_HANDLE_VALUE; ++round) {
-          firstError = ERROR_SUCCESS;
-          attempt(GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
-          attempt(GENERIC_WRITE, OPEN_EXISTING);
-          attempt(GENERIC_READ, OPEN_EXISTING);
-          if (handle != INVALID_HANDLE_VALUE ||
-              (firstError != ERROR_FILE_NOT_FOUND && firstError != ERROR_PATH_NOT_FOUND)) {
-            break;
-          }
-          if (isLinkToNothing(path)) {
-            return {nullptr, Failure(ErrorKind::pathFileAccessError, kLinkToNothing)};
-          }
-          if (firstError == ERROR_PATH_NOT_FOUND) break;
-          handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, sharing, nullptr,
-                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-          if (handle != INVALID_HANDLE_VALUE) break;
-          firstError = ::GetLastError();
-          // A file or a link made meanwhile by someone else: one more round tells.
-          if (firstError != ERROR_FILE_EXISTS && firstError != ERROR_ALREADY_EXISTS) break;
+    if (way == OpenWay::recordFile) {
+      // An existing file first, with the widest access granted; a missing one is created,
+      // but never through a link whose target is missing.
+      for (int round = 0; round < 2 && handle == INVALID_HANDLE_VALUE; ++round) {
+        facts = factsWithWords();
+        firstError = ERROR_SUCCESS;
+        attempt(GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, facts.readWrite);
+        attempt(GENERIC_WRITE, OPEN_EXISTING, facts.write);
+        attempt(GENERIC_READ, OPEN_EXISTING, facts.read);
+        if (handle != INVALID_HANDLE_VALUE ||
+            (firstError != ERROR_FILE_NOT_FOUND && firstError != ERROR_PATH_NOT_FOUND)) {
+          break;
         }
-        break;
-      case OpenWay::inspect:
-        attempt(GENERIC_READ, OPEN_EXISTING);
-        break;
+        facts.linkToNothing = isLinkToNothing(path);
+        if (facts.linkToNothing || firstError == ERROR_PATH_NOT_FOUND) break;
+        handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, sharing, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const DWORD error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+        facts.create = openAnswer(error);
+        // A file or a link made meanwhile by someone else: one more round tells.
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+      }
+    } else {
+      attempt(GENERIC_READ, OPEN_EXISTING, facts.read);
     }
-    if (handle == INVALID_HANDLE_VALUE) return {nullptr, openFailure(firstError, way)};
     // Every input must be a file on a disk: a device (NUL, CON) or a pipe may never end, and a
     // record file is read at byte offsets, which only a file on a disk has.
-    const bool directory = isDirectoryHandle(handle);
-    if (directory || ::GetFileType(handle) != FILE_TYPE_DISK) {
-      ::CloseHandle(handle);
-      return {nullptr,
-              Failure(ErrorKind::pathFileAccessError, directory ? kIsDirectory : kNotOnDisk)};
+    if (handle != INVALID_HANDLE_VALUE) facts.type = typeOfHandle(handle);
+    Failure failure = decideOpen(way, facts).failure;
+    // Every answer that lets the open through comes with a handle.
+    if (failure.ok() && handle == INVALID_HANDLE_VALUE) failure = ErrorKind::pathFileAccessError;
+    if (!failure.ok()) {
+      if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+      return {nullptr, failure};
     }
     return {std::make_unique<WindowsFile>(handle), ErrorKind::none};
   }
@@ -137,36 +139,35 @@ class WindowsFileSystem final : public FileSystem {
   // so a link to nothing fails both ways and is refused.
   IoResult<std::unique_ptr<File>> openOutput(std::string_view dosPath, const std::string& path,
                                              DWORD sharing) {
+    OpenFacts facts = factsWithWords();
     HANDLE handle = INVALID_HANDLE_VALUE;
-    DWORD error = ERROR_SUCCESS;
+    bool roundsLeft = true;
     for (int round = 0; round < 2 && handle == INVALID_HANDLE_VALUE; ++round) {
       handle = ::CreateFileA(path.c_str(), GENERIC_WRITE, sharing, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (handle != INVALID_HANDLE_VALUE) break;
-      error = ::GetLastError();
-      if (error != ERROR_FILE_NOT_FOUND) break;
+      facts.write = openAnswer(handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS);
+      if (facts.write.says != OpenAnswer::Says::missing) break;
       handle = ::CreateFileA(path.c_str(), GENERIC_WRITE, sharing, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (handle != INVALID_HANDLE_VALUE) break;
-      error = ::GetLastError();
+      const DWORD error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+      facts.create = openAnswer(error);
       if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-      error = ERROR_SUCCESS;  // a link to nothing, or a file made meanwhile: one more round
+      roundsLeft = round == 0;  // a link to nothing, or a file made meanwhile: one more round
     }
+    facts.linkToNothing = handle == INVALID_HANDLE_VALUE && !roundsLeft;
     if (handle == INVALID_HANDLE_VALUE) {
-      if (error == ERROR_SUCCESS) {
-        return {nullptr, Failure(ErrorKind::pathFileAccessError, kLinkToNothing)};
-      }
-      return {nullptr, openFailure(error, OpenWay::textOutput)};
+      return {nullptr, decideOpen(OpenWay::textOutput, facts).failure};
     }
     auto file = std::make_unique<WindowsFile>(handle);
-    if (isDirectoryHandle(handle)) {
-      return {nullptr, Failure(ErrorKind::pathFileAccessError, kIsDirectory)};
+    facts.type = typeOfHandle(handle);
+    if (const Failure refused = decideOpen(OpenWay::textOutput, facts).failure; !refused.ok()) {
+      return {nullptr, refused};
     }
     const auto identity = identityOf(handle);
     const auto identify = [](std::string_view dosInput) {
       return identityOfPath(systemPath(dosInput));
     };
-    const bool onDisk = ::GetFileType(handle) == FILE_TYPE_DISK;
+    const bool onDisk = facts.type == EntryType::regularFile;
     // Whether this open made the file is not kept: comparing a new file with the earlier
     // outputs as well is never wrong.
     const bool created = false;

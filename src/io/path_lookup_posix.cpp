@@ -162,6 +162,15 @@ FileIdentity identityOf(const struct stat& info) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
+EntryType entryTypeOf(mode_t mode) {
+  if (S_ISREG(mode)) return EntryType::regularFile;
+  if (S_ISDIR(mode)) return EntryType::directory;
+  if (S_ISFIFO(mode)) return EntryType::fifo;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return EntryType::device;
+  if (S_ISSOCK(mode)) return EntryType::socket;
+  return EntryType::other;
+}
+
 // Every output is compared with every input and earlier output, so a file that is there as
 // written (which is the file the lookup finds) is identified without the lookup.
 std::optional<FileIdentity> identifyFile(std::string_view dosPath) {

@@ -40,6 +40,8 @@ ResolvedPath resolvePath(std::string_view dosPath);
 
 FileIdentity identityOf(const struct stat& info);
 
+EntryType entryTypeOf(mode_t mode);
+
 // The file that `dosPath` names now, looked up as an open looks it up.
 std::optional<FileIdentity> identifyFile(std::string_view dosPath);
 

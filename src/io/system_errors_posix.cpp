@@ -13,25 +13,8 @@
 namespace kelvanir {
 namespace {
 
-ErrorKind openFailureKindOf(int error, OpenWay way, const std::string& path) {
-  switch (error) {
-    case ENOENT:
-      if (!isDirectoryPath(parentOf(path))) return ErrorKind::pathNotFound;
-      return openFailureKind(OpenFailure::missingFile, way);
-    case ENXIO: {
-      // A socket cannot be opened at all; as an input it is refused like a FIFO.
-      struct stat info;
-      if (way != OpenWay::textOutput && ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
-        return ErrorKind::pathFileAccessError;
-      return commonFailure(error);
-    }
-    case EMFILE:
-    case ENFILE:
-      return openFailureKind(OpenFailure::tooManyOpenFiles, way);
-    default:
-      return openFailureKind(commonFailure(error), way);
-  }
-}
+// The adapter's own refusal of an input that is neither a directory nor a regular file.
+constexpr std::string_view kNotRegular = "not a regular file";
 
 }  // namespace
 
@@ -75,17 +58,38 @@ Failure stepFailure(int error, FileStep step) {
   return systemFailure(stepFailureKind(commonFailure(error), step), error);
 }
 
-std::optional<Failure> inputRefusal(mode_t mode) {
-  if (S_ISREG(mode)) return std::nullopt;
-  return S_ISDIR(mode) ? systemFailure(ErrorKind::pathFileAccessError, EISDIR)
-                       : Failure(ErrorKind::pathFileAccessError, kNotRegular);
+OpenAnswer openAnswer(int error, OpenWay way, const std::string& path) {
+  switch (error) {
+    case 0:
+      return OpenAnswer::allowed();
+    case ENOENT:
+      return OpenAnswer::missing(systemErrorMessage(error));
+    case ENXIO: {
+      // No call opens a socket (ENXIO) once its permissions let it through; as an input it is
+      // refused for what it is, like a FIFO.
+      struct stat info;
+      if (way != OpenWay::textOutput && ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
+        return OpenAnswer::allowed();
+      break;
+    }
+    case EMFILE:
+    case ENFILE:
+      return OpenAnswer::tooManyFiles(systemErrorMessage(error));
+    default:
+      break;
+  }
+  return OpenAnswer::failed(commonFailure(error), systemErrorMessage(error));
 }
 
-Failure openFailure(int error, OpenWay way, const std::string& path) {
-  const ErrorKind kind = openFailureKindOf(error, way, path);
-  // A socket refused as an input is refused for what it is, not for the system's error.
-  if (error == ENXIO && kind == ErrorKind::pathFileAccessError) return {kind, kNotRegular};
-  return systemFailure(kind, error);
+RefusalWords refusalWords() { return {systemErrorMessage(EISDIR), kNotRegular}; }
+
+void addDirectoryFacts(OpenFacts& facts, const std::string& path) {
+  for (const OpenAnswer* answer : {&facts.readWrite, &facts.write, &facts.read, &facts.create}) {
+    if (answer->says == OpenAnswer::Says::missing) {
+      facts.directoryExists = isDirectoryPath(parentOf(path));
+      return;
+    }
+  }
 }
 
 std::string_view systemErrorMessage(int error) {

@@ -1,13 +1,11 @@
 // errno mapped to the failure kinds of the fatal error report, for the POSIX adapters.
 #pragma once
 
-#include <sys/types.h>
-
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "io/file_system.h"
+#include "io/open_rules.h"
 
 namespace kelvanir {
 
@@ -20,13 +18,14 @@ Failure systemFailure(ErrorKind kind, int error);
 // A step's failure for `error`, with its kind from the table of steps.
 Failure stepFailure(int error, FileStep step);
 
-// The adapter's own refusals.
-inline constexpr std::string_view kNotRegular = "not a regular file";
+// The answer of one call of an open of `path` (the system path) that met `error`; 0: it opened.
+OpenAnswer openAnswer(int error, OpenWay way, const std::string& path);
 
-// The failure of an open of `path`, the system path, that met `error`.
-Failure openFailure(int error, OpenWay way, const std::string& path);
+// The words of this adapter's refusals of what opened.
+RefusalWords refusalWords();
 
-// The refusal of an input, or a record file, that opened: anything but a regular file.
-std::optional<Failure> inputRefusal(mode_t mode);
+// Fills in the facts an open's answers leave to the entry: whether the directory of `path`
+// exists, when an answer says the entry is missing.
+void addDirectoryFacts(OpenFacts& facts, const std::string& path);
 
 }  // namespace kelvanir

@@ -5,21 +5,6 @@
 #include "io/system_platform.h"
 
 namespace kelvanir {
-namespace {
-
-ErrorKind openFailureKindOf(DWORD error, OpenWay way) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-      return openFailureKind(OpenFailure::missingFile, way);
-    case ERROR_TOO_MANY_OPEN_FILES:
-      return openFailureKind(OpenFailure::tooManyOpenFiles, way);
-    default:
-      return openFailureKind(commonFailure(error), way);
-  }
-}
-
-}  // namespace
-
 ErrorKind commonFailure(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -88,9 +73,20 @@ Failure stepFailure(DWORD error, FileStep step) {
   return systemFailure(stepFailureKind(commonFailure(error), step), error);
 }
 
-Failure openFailure(DWORD error, OpenWay way) {
-  return systemFailure(openFailureKindOf(error, way), error);
+OpenAnswer openAnswer(DWORD error) {
+  switch (error) {
+    case ERROR_SUCCESS:
+      return OpenAnswer::allowed();
+    case ERROR_FILE_NOT_FOUND:
+      return OpenAnswer::missing(systemErrorMessage(static_cast<int>(error)));
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return OpenAnswer::tooManyFiles(systemErrorMessage(static_cast<int>(error)));
+    default:
+      return OpenAnswer::failed(commonFailure(error), systemErrorMessage(static_cast<int>(error)));
+  }
 }
+
+RefusalWords refusalWords() { return {"a directory", "not a file on a disk"}; }
 
 // Fixed English words, the same whatever the language of the installation.
 std::string_view systemErrorMessage(int code) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "io/file_system.h"
+#include "io/open_rules.h"
 
 namespace kelvanir {
 
@@ -17,7 +18,10 @@ Failure systemFailure(ErrorKind kind, DWORD error);
 // A step's failure for `error`, with its kind from the table of steps.
 Failure stepFailure(DWORD error, FileStep step);
 
-// The failure of an open that met `error`.
-Failure openFailure(DWORD error, OpenWay way);
+// The answer of one call of an open that met `error`; ERROR_SUCCESS: it opened.
+OpenAnswer openAnswer(DWORD error);
+
+// The words of this adapter's refusals of what opened.
+RefusalWords refusalWords();
 
 }  // namespace kelvanir
