@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "io/name_rules.h"
+
 namespace kelvanir {
 
 IoResult<std::size_t> MemoryFile::readAt(std::uint64_t offset, std::span<std::uint8_t> out) {
@@ -57,8 +59,10 @@ std::optional<std::uint64_t> MemoryFileSystem::fileSize(std::string_view path) {
 
 Failure MemoryFileSystem::rename(std::string_view from, std::string_view to) {
   const auto source = files_.find(from);
-  if (source == files_.end()) return ErrorKind::fileNotFound;
-  if (files_.find(to) != files_.end()) return ErrorKind::pathFileAccessError;
+  RenameFacts facts;
+  if (source == files_.end()) facts.source = SystemAnswer::missing({});
+  facts.targetTaken = files_.find(to) != files_.end();
+  if (const Failure refused = decideRename(facts); !refused.ok()) return refused;
   std::shared_ptr<std::string> bytes = source->second;
   files_.erase(source);
   files_.emplace(std::string(to), std::move(bytes));
@@ -67,7 +71,7 @@ Failure MemoryFileSystem::rename(std::string_view from, std::string_view to) {
 
 Failure MemoryFileSystem::remove(std::string_view path) {
   const auto found = files_.find(path);
-  if (found == files_.end()) return ErrorKind::fileNotFound;
+  if (found == files_.end()) return decideRemove(SystemAnswer::missing({}));
   files_.erase(found);
   return ErrorKind::none;
 }

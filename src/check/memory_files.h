@@ -27,8 +27,8 @@ class MemoryFile final : public File {
 };
 
 // Files by their DOS path, taken exactly as written. A missing file fails to open for reading
-// as "File not found"; an output is created or emptied; a rename onto an existing name fails,
-// as it does on a disk.
+// as "File not found"; an output is created or emptied; a rename and a removal follow the rules
+// of a disk's.
 class MemoryFileSystem final : public FileSystem {
  public:
   IoResult<std::unique_ptr<File>> open(std::string_view path, OpenWay way) override;

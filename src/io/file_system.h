@@ -157,10 +157,18 @@ class FileSystem {
   FileSystem(const FileSystem&) = delete;
   FileSystem& operator=(const FileSystem&) = delete;
   virtual ~FileSystem() = default;
+  // Opens `path` as `way` asks (see OpenWay), or fails with the failure that decideOpen (in
+  // io/open_rules.h) gives for what the system answered: an open either gives a file or
+  // changes nothing on the disk, but for a missing output or record file that it creates.
   virtual IoResult<std::unique_ptr<File>> open(std::string_view path, OpenWay way) = 0;
   // The length of an existing regular file, nothing when there is none.
   [[nodiscard]] virtual std::optional<std::uint64_t> fileSize(std::string_view path) = 0;
+  // Gives the file `from` the name `to`. A rename never replaces its target: when another
+  // entry has the name `to` already, both are left as they are and the rename fails with
+  // "Path/File Access Error"; a missing `from` is "File not found" (decideRename, in
+  // io/name_rules.h). The program's own RENAME and the checks of the sort phase rely on it.
   [[nodiscard]] virtual Failure rename(std::string_view from, std::string_view to) = 0;
+  // Removes the file `path`; a missing one is "File not found" (decideRemove).
   [[nodiscard]] virtual Failure remove(std::string_view path) = 0;
   // Marks `path` as a file the run reads. Whenever a text output is opened later, the file
   // that `path` names then (looked up as an open would look it up) is compared with it.

@@ -13,6 +13,7 @@
 #include "io/backup_restore.h"
 #include "io/entry_facts_posix.h"
 #include "io/file_posix.h"
+#include "io/name_rules.h"
 #include "io/path_lookup_posix.h"
 #include "io/protected_files.h"
 #include "io/system_errors_posix.h"
@@ -47,7 +48,7 @@ OpenAttempt openOutputDescriptor(const std::string& path, bool& created) {
   for (int round = 0; round < 2; ++round) {
     result.fd = ::open(path.c_str(), O_WRONLY | kOpenFlags);
     facts.write = openAnswer(result.fd >= 0 ? 0 : errno, OpenWay::textOutput, path);
-    if (facts.write.says != OpenAnswer::Says::missing) return result;
+    if (facts.write.says != SystemAnswer::Says::missing) return result;
     result.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
     created = result.fd >= 0;
     const int error = result.fd >= 0 ? 0 : errno;
@@ -67,8 +68,8 @@ OpenAttempt openOutputDescriptor(const std::string& path, bool& created) {
 OpenAttempt openForReading(const std::string& path, OpenWay way) {
   OpenAttempt result;
   int firstError = 0;
-  const OpenAnswer* first = nullptr;
-  const auto attempt = [&](int flags, OpenAnswer& answer) {
+  const SystemAnswer* first = nullptr;
+  const auto attempt = [&](int flags, SystemAnswer& answer) {
     if (result.fd >= 0) return;
     // A missing entry, or a missing directory on its way, opens with no access.
     if (firstError == ENOENT || firstError == ENOTDIR) {
@@ -124,7 +125,7 @@ class PosixFileSystem final : public FileSystem {
       path = own ? slashed : systemPath(dosPath);
       // A missing file that the lookup names as written has failed already.
       if (!triedAsWritten || path != slashed) opened = openForReading(path, way);
-      if (opened.fd < 0 && opened.facts.readWrite.says == OpenAnswer::Says::missing &&
+      if (opened.fd < 0 && opened.facts.readWrite.says == SystemAnswer::Says::missing &&
           way == OpenWay::recordFile) {
         opened = createRecordFile(path, std::move(opened));
       }
@@ -166,9 +167,12 @@ class PosixFileSystem final : public FileSystem {
 
   Failure rename(std::string_view from, std::string_view to) override {
     const ResolvedPath source = locate(from);
-    if (!source.exists) return systemFailure(ErrorKind::fileNotFound, ENOENT);
-    const ResolvedPath target = locate(to);
-    if (target.exists) return systemFailure(ErrorKind::pathFileAccessError, EEXIST);
+    RenameFacts facts;
+    facts.source = callAnswer(source.exists ? 0 : ENOENT);
+    const ResolvedPath target = source.exists ? locate(to) : ResolvedPath{};
+    facts.targetTaken = target.exists;
+    facts.takenWords = systemErrorMessage(EEXIST);
+    if (const Failure refused = decideRename(facts); !refused.ok()) return refused;
     if (std::rename(source.path.c_str(), target.path.c_str()) != 0) {
       return stepFailure(errno, FileStep::rename);
     }
@@ -182,11 +186,7 @@ class PosixFileSystem final : public FileSystem {
       return ErrorKind::none;
     }
     const std::string path = own ? slashed : systemPath(dosPath);
-    if (::unlink(path.c_str()) != 0) {
-      return errno == ENOENT ? systemFailure(ErrorKind::fileNotFound, ENOENT)
-                             : stepFailure(errno, FileStep::remove);
-    }
-    return ErrorKind::none;
+    return decideRemove(callAnswer(::unlink(path.c_str()) == 0 ? 0 : errno));
   }
 
   void protectInput(std::string_view dosPath) override { protected_.addInput(dosPath); }

@@ -7,6 +7,7 @@
 #include "io/backup_restore.h"
 #include "io/entry_facts_windows.h"
 #include "io/file_windows.h"
+#include "io/name_rules.h"
 #include "io/protected_files.h"
 #include "io/system_errors_windows.h"
 #include "io/system_platform.h"
@@ -40,7 +41,7 @@ class WindowsFileSystem final : public FileSystem {
     OpenFacts facts = factsWithWords();
     HANDLE handle = INVALID_HANDLE_VALUE;
     DWORD firstError = ERROR_SUCCESS;
-    const auto attempt = [&](DWORD access, DWORD disposition, OpenAnswer& answer) {
+    const auto attempt = [&](DWORD access, DWORD disposition, SystemAnswer& answer) {
       if (handle != INVALID_HANDLE_VALUE) return;
       handle = ::CreateFileA(path.c_str(), access, sharing, nullptr, disposition,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -99,13 +100,18 @@ class WindowsFileSystem final : public FileSystem {
   Failure rename(std::string_view from, std::string_view to) override {
     const std::string source = systemPath(from);
     const std::string target = systemPath(to);
-    if (::GetFileAttributesA(source.c_str()) == INVALID_FILE_ATTRIBUTES) {
-      const DWORD error = ::GetLastError();
-      return error == ERROR_FILE_NOT_FOUND ? systemFailure(ErrorKind::fileNotFound, error)
-                                           : stepFailure(error, FileStep::rename);
-    }
-    // Without MOVEFILE_REPLACE_EXISTING an existing target makes the rename fail, as RENAME
-    // does.
+    RenameFacts facts;
+    facts.source = callAnswer(::GetFileAttributesA(source.c_str()) == INVALID_FILE_ATTRIBUTES
+                                  ? ::GetLastError()
+                                  : ERROR_SUCCESS);
+    // A new name that differs only in the case of its letters names the file itself.
+    facts.targetTaken = facts.source.ok() &&
+                        ::GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES &&
+                        identityOfPath(target) != identityOfPath(source);
+    facts.takenWords = systemErrorMessage(static_cast<int>(ERROR_ALREADY_EXISTS));
+    if (const Failure refused = decideRename(facts); !refused.ok()) return refused;
+    // Without MOVEFILE_REPLACE_EXISTING an existing target makes the rename fail even when it
+    // appears meanwhile.
     if (!::MoveFileExA(source.c_str(), target.c_str(), 0)) {
       return stepFailure(::GetLastError(), FileStep::rename);
     }
@@ -114,8 +120,7 @@ class WindowsFileSystem final : public FileSystem {
 
   Failure remove(std::string_view dosPath) override {
     const std::string path = systemPath(dosPath);
-    if (!::DeleteFileA(path.c_str())) return stepFailure(::GetLastError(), FileStep::remove);
-    return ErrorKind::none;
+    return decideRemove(callAnswer(::DeleteFileA(path.c_str()) ? ERROR_SUCCESS : ::GetLastError()));
   }
 
   void protectInput(std::string_view dosPath) override { protected_.addInput(dosPath); }
@@ -146,7 +151,7 @@ class WindowsFileSystem final : public FileSystem {
       handle = ::CreateFileA(path.c_str(), GENERIC_WRITE, sharing, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
       facts.write = openAnswer(handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS);
-      if (facts.write.says != OpenAnswer::Says::missing) break;
+      if (facts.write.says != SystemAnswer::Says::missing) break;
       handle = ::CreateFileA(path.c_str(), GENERIC_WRITE, sharing, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
       const DWORD error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;

@@ -6,17 +6,17 @@
 namespace kelvanir {
 namespace {
 
-Failure failureOf(const OpenAnswer& answer, OpenWay way, const OpenFacts& facts) {
+Failure failureOf(const SystemAnswer& answer, OpenWay way, const OpenFacts& facts) {
   switch (answer.says) {
-    case OpenAnswer::Says::allowed:
+    case SystemAnswer::Says::allowed:
       break;
-    case OpenAnswer::Says::missing:
+    case SystemAnswer::Says::missing:
       return {facts.directoryExists ? openFailureKind(OpenFailure::missingFile, way)
                                     : ErrorKind::pathNotFound,
               answer.words};
-    case OpenAnswer::Says::tooManyFiles:
+    case SystemAnswer::Says::tooManyFiles:
       return {openFailureKind(OpenFailure::tooManyOpenFiles, way), answer.words};
-    case OpenAnswer::Says::failed:
+    case SystemAnswer::Says::failed:
       return {openFailureKind(answer.kind, way), answer.words};
   }
   return ErrorKind::none;
@@ -30,11 +30,11 @@ OpenDecision failing(Failure failure) {
 
 // An output or a record file whose first call did not open it: refused when the name is a link
 // to nothing; else created in its directory when it is missing.
-std::optional<OpenDecision> notOpened(const OpenAnswer& first, OpenWay way,
+std::optional<OpenDecision> notOpened(const SystemAnswer& first, OpenWay way,
                                       const OpenFacts& facts) {
   if (first.ok()) return std::nullopt;
   if (facts.linkToNothing) return failing({ErrorKind::pathFileAccessError, kLinkToNothing});
-  if (first.says != OpenAnswer::Says::missing) return std::nullopt;
+  if (first.says != SystemAnswer::Says::missing) return std::nullopt;
   if (!facts.create.ok()) return failing(failureOf(facts.create, way, facts));
   OpenDecision decision;
   decision.granted = Access::readWrite;

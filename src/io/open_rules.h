@@ -7,31 +7,9 @@
 #include <string_view>
 
 #include "io/file_system.h"
+#include "io/system_answer.h"
 
 namespace kelvanir {
-
-// The system's answer to one call of an open: to open the file for reading, for writing, for
-// both, or to create it in its directory.
-struct OpenAnswer {
-  enum class Says {
-    allowed,       // the call opens the file (or would)
-    missing,       // there is no such entry
-    tooManyFiles,  // the process or the system can open no more files
-    failed,        // any other failure: `kind` is the adapter's mapping of the error
-  };
-  Says says = Says::allowed;
-  ErrorKind kind =
-      ErrorKind::none;     // of `failed`; unprintable for an error with no kind of its own
-  std::string_view words;  // the system's words for a failure
-
-  static OpenAnswer allowed() { return {}; }
-  static OpenAnswer missing(std::string_view words) { return {Says::missing, {}, words}; }
-  static OpenAnswer tooManyFiles(std::string_view words) { return {Says::tooManyFiles, {}, words}; }
-  static OpenAnswer failed(ErrorKind kind, std::string_view words) {
-    return {Says::failed, kind, words};
-  }
-  bool ok() const { return says == Says::allowed; }
-};
 
 // The adapter's words for the entries it refuses after they opened.
 struct RefusalWords {
@@ -45,10 +23,10 @@ struct OpenFacts {
   EntryType type = EntryType::missing;  // what the name leads to, links followed
   bool linkToNothing = false;           // the name is a symbolic link whose target is missing
   bool directoryExists = true;          // the directory the name is in, for a missing entry
-  OpenAnswer readWrite;                 // a record file's first call
-  OpenAnswer write;                     // an output's call, a record file's second
-  OpenAnswer read;                      // an input's call, a record file's third
-  OpenAnswer create;                    // creating a missing output or record file
+  SystemAnswer readWrite;               // a record file's first call
+  SystemAnswer write;                   // an output's call, a record file's second
+  SystemAnswer read;                    // an input's call, a record file's third
+  SystemAnswer create;                  // creating a missing output or record file
   RefusalWords words;
 };
 

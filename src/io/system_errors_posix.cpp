@@ -58,34 +58,36 @@ Failure stepFailure(int error, FileStep step) {
   return systemFailure(stepFailureKind(commonFailure(error), step), error);
 }
 
-OpenAnswer openAnswer(int error, OpenWay way, const std::string& path) {
+SystemAnswer callAnswer(int error) {
+  if (error == 0) return SystemAnswer::allowed();
+  if (error == ENOENT) return SystemAnswer::missing(systemErrorMessage(error));
+  return SystemAnswer::failed(commonFailure(error), systemErrorMessage(error));
+}
+
+SystemAnswer openAnswer(int error, OpenWay way, const std::string& path) {
   switch (error) {
-    case 0:
-      return OpenAnswer::allowed();
-    case ENOENT:
-      return OpenAnswer::missing(systemErrorMessage(error));
     case ENXIO: {
       // No call opens a socket (ENXIO) once its permissions let it through; as an input it is
       // refused for what it is, like a FIFO.
       struct stat info;
       if (way != OpenWay::textOutput && ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
-        return OpenAnswer::allowed();
+        return SystemAnswer::allowed();
       break;
     }
     case EMFILE:
     case ENFILE:
-      return OpenAnswer::tooManyFiles(systemErrorMessage(error));
+      return SystemAnswer::tooManyFiles(systemErrorMessage(error));
     default:
       break;
   }
-  return OpenAnswer::failed(commonFailure(error), systemErrorMessage(error));
+  return callAnswer(error);
 }
 
 RefusalWords refusalWords() { return {systemErrorMessage(EISDIR), kNotRegular}; }
 
 void addDirectoryFacts(OpenFacts& facts, const std::string& path) {
-  for (const OpenAnswer* answer : {&facts.readWrite, &facts.write, &facts.read, &facts.create}) {
-    if (answer->says == OpenAnswer::Says::missing) {
+  for (const SystemAnswer* answer : {&facts.readWrite, &facts.write, &facts.read, &facts.create}) {
+    if (answer->says == SystemAnswer::Says::missing) {
       facts.directoryExists = isDirectoryPath(parentOf(path));
       return;
     }

@@ -18,8 +18,11 @@ Failure systemFailure(ErrorKind kind, int error);
 // A step's failure for `error`, with its kind from the table of steps.
 Failure stepFailure(int error, FileStep step);
 
+// The answer of a call by name (a look-up, a removal) that met `error`; 0: it did what was asked.
+SystemAnswer callAnswer(int error);
+
 // The answer of one call of an open of `path` (the system path) that met `error`; 0: it opened.
-OpenAnswer openAnswer(int error, OpenWay way, const std::string& path);
+SystemAnswer openAnswer(int error, OpenWay way, const std::string& path);
 
 // The words of this adapter's refusals of what opened.
 RefusalWords refusalWords();

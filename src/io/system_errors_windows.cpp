@@ -73,16 +73,25 @@ Failure stepFailure(DWORD error, FileStep step) {
   return systemFailure(stepFailureKind(commonFailure(error), step), error);
 }
 
-OpenAnswer openAnswer(DWORD error) {
+SystemAnswer callAnswer(DWORD error) {
+  if (error == ERROR_SUCCESS) return SystemAnswer::allowed();
+  if (error == ERROR_FILE_NOT_FOUND) {
+    return SystemAnswer::missing(systemErrorMessage(static_cast<int>(error)));
+  }
+  return SystemAnswer::failed(commonFailure(error), systemErrorMessage(static_cast<int>(error)));
+}
+
+SystemAnswer openAnswer(DWORD error) {
   switch (error) {
     case ERROR_SUCCESS:
-      return OpenAnswer::allowed();
+      return SystemAnswer::allowed();
     case ERROR_FILE_NOT_FOUND:
-      return OpenAnswer::missing(systemErrorMessage(static_cast<int>(error)));
+      return SystemAnswer::missing(systemErrorMessage(static_cast<int>(error)));
     case ERROR_TOO_MANY_OPEN_FILES:
-      return OpenAnswer::tooManyFiles(systemErrorMessage(static_cast<int>(error)));
+      return SystemAnswer::tooManyFiles(systemErrorMessage(static_cast<int>(error)));
     default:
-      return OpenAnswer::failed(commonFailure(error), systemErrorMessage(static_cast<int>(error)));
+      return SystemAnswer::failed(commonFailure(error),
+                                  systemErrorMessage(static_cast<int>(error)));
   }
 }
 

@@ -18,8 +18,12 @@ Failure systemFailure(ErrorKind kind, DWORD error);
 // A step's failure for `error`, with its kind from the table of steps.
 Failure stepFailure(DWORD error, FileStep step);
 
+// The answer of a call by name (a look-up, a removal) that met `error`; ERROR_SUCCESS: it did
+// what was asked.
+SystemAnswer callAnswer(DWORD error);
+
 // The answer of one call of an open that met `error`; ERROR_SUCCESS: it opened.
-OpenAnswer openAnswer(DWORD error);
+SystemAnswer openAnswer(DWORD error);
 
 // The words of this adapter's refusals of what opened.
 RefusalWords refusalWords();

@@ -15,12 +15,12 @@ constexpr std::string_view kFullWords = "too many";
 constexpr std::string_view kDirectoryWords = "a folder";
 constexpr std::string_view kNotRegularWords = "not plain";
 
-const OpenAnswer kAllowed = OpenAnswer::allowed();
-const OpenAnswer kMissing = OpenAnswer::missing(kMissingWords);
-const OpenAnswer kDenied = OpenAnswer::failed(ErrorKind::pathFileAccessError, kDeniedWords);
-const OpenAnswer kNoKind = OpenAnswer::failed(ErrorKind::unprintable, kDeniedWords);
-const OpenAnswer kTooMany = OpenAnswer::tooManyFiles(kFullWords);
-const OpenAnswer kReadOnlyMedium = OpenAnswer::failed(ErrorKind::permissionDenied, kDeniedWords);
+const SystemAnswer kAllowed = SystemAnswer::allowed();
+const SystemAnswer kMissing = SystemAnswer::missing(kMissingWords);
+const SystemAnswer kDenied = SystemAnswer::failed(ErrorKind::pathFileAccessError, kDeniedWords);
+const SystemAnswer kNoKind = SystemAnswer::failed(ErrorKind::unprintable, kDeniedWords);
+const SystemAnswer kTooMany = SystemAnswer::tooManyFiles(kFullWords);
+const SystemAnswer kReadOnlyMedium = SystemAnswer::failed(ErrorKind::permissionDenied, kDeniedWords);
 
 // A regular file that every call opens.
 OpenFacts file() {
@@ -54,13 +54,13 @@ OpenFacts linkToNothing(OpenFacts facts) {
   return facts;
 }
 
-OpenFacts creating(OpenFacts facts, OpenAnswer create) {
+OpenFacts creating(OpenFacts facts, SystemAnswer create) {
   facts.create = create;
   return facts;
 }
 
 // Answers for a record file's three calls, read-write, write, read.
-OpenFacts answering(OpenFacts facts, OpenAnswer readWrite, OpenAnswer write, OpenAnswer read) {
+OpenFacts answering(OpenFacts facts, SystemAnswer readWrite, SystemAnswer write, SystemAnswer read) {
   facts.readWrite = readWrite;
   facts.write = write;
   facts.read = read;
@@ -121,7 +121,7 @@ TEST(OpenRulesTest, EachWayDecidesItsFailureFromTheFacts) {
        ErrorKind::pathFileAccessError, kLinkToNothing, Access::none},
       {"output through a link to nothing in a missing directory", OpenWay::textOutput,
        linkToNothing(answering(missing(), kMissing,
-                               OpenAnswer::failed(ErrorKind::pathNotFound, kMissingWords),
+                               SystemAnswer::failed(ErrorKind::pathNotFound, kMissingWords),
                                kMissing)),
        ErrorKind::pathFileAccessError, kLinkToNothing, Access::none},
       {"directory that opened as output", OpenWay::textOutput,
