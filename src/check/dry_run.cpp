@@ -9,7 +9,7 @@
 namespace kelvanir {
 
 void DryRunCommands::run(std::string_view) {
-  const StartOutlook start = interpreter_.predictStart();
+  const StartOutlook start = interpreter_.predictStart(disk_);
   if (start.failure.ok()) return;
   files_.noteFailure(
       {kStartDoing, program_, files_.describe(program_), start.failure, start.detail});
@@ -20,7 +20,7 @@ DryRun::DryRun(FileSystem& fs, CommandRunner& interpreter,
                const std::optional<std::string>& comspec, OutputCharset output)
     : files_(fs),
       choice_(chooseInterpreter(fs, comspec)),
-      commands_(interpreter, files_, choice_.program),
+      commands_(interpreter, fs, files_, choice_.program),
       output_(output) {}
 
 void DryRun::run(std::string_view commandTail, const std::optional<Text>& callerName,

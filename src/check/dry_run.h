@@ -16,16 +16,19 @@
 namespace kelvanir {
 
 // Runs nothing: before each command it asks the interpreter a run would start whether it
-// could start, and fails as that start would.
+// could start (reading its program from `disk`, the real file system), and fails as that start
+// would.
 class DryRunCommands final : public CommandRunner {
  public:
-  DryRunCommands(CommandRunner& interpreter, DryRunFileSystem& files, std::string program)
-      : interpreter_(interpreter), files_(files), program_(std::move(program)) {}
+  DryRunCommands(CommandRunner& interpreter, FileSystem& disk, DryRunFileSystem& files,
+                 std::string program)
+      : interpreter_(interpreter), disk_(disk), files_(files), program_(std::move(program)) {}
   void run(std::string_view command) override;
-  StartOutlook predictStart() override { return interpreter_.predictStart(); }
+  StartOutlook predictStart(FileSystem& fs) override { return interpreter_.predictStart(fs); }
 
  private:
   CommandRunner& interpreter_;
+  FileSystem& disk_;
   DryRunFileSystem& files_;
   std::string program_;
 };

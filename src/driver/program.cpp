@@ -28,7 +28,7 @@ class HandingOverRunner final : public CommandRunner {
     console_.handOver();
     commands_.run(command);
   }
-  StartOutlook predictStart() override { return commands_.predictStart(); }
+  StartOutlook predictStart(FileSystem& fs) override { return commands_.predictStart(fs); }
 
  private:
   CommandRunner& commands_;

@@ -32,9 +32,10 @@ class CommandRunner {
   // "Out of memory" or "Illegal function call" when the interpreter cannot be started.
   virtual void run(std::string_view command) = 0;
   // Whether run() could start its interpreter now, found from the facts that the system checks
-  // (the program's type and mode, and for a script the program its first line names) without
-  // starting anything: the failure run() would raise, and the system's words for it.
-  virtual StartOutlook predictStart() = 0;
+  // (the program's type and mode, and for a script the program its first line names; what a
+  // program holds is read through `fs`) without starting anything: the failure run() would
+  // raise, and the system's words for it.
+  virtual StartOutlook predictStart(FileSystem& fs) = 0;
 };
 
 // Ends the outside command that is running now, if any, with every process it started (POSIX:

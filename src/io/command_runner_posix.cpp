@@ -15,10 +15,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <string>
 
 #include "base/run_error.h"
+#include "io/path_lookup_posix.h"
+#include "io/start_rules.h"
+#include "io/system_errors_posix.h"
 #include "io/system_platform.h"
 
 extern char** environ;
@@ -76,53 +78,29 @@ bool waitUntil(pid_t child, Clock::time_point until) {
   return true;
 }
 
-// The failure a start that the system refused with `error` raises.
-ErrorKind startFailureKind(int error) {
-  return error == ENOMEM || error == EAGAIN ? ErrorKind::outOfMemory
-                                            : ErrorKind::illegalFunctionCall;
+// The failure of a start that the system refused with `error`: running out of processes is
+// running out of memory, as DOS reports it.
+Failure spawnFailure(int error) {
+  return startRefusal(Failure(error == EAGAIN ? ErrorKind::outOfMemory : commonFailure(error),
+                              systemErrorMessage(error)));
 }
 
-// Programs that a script's first line names, one in another, as deep as the system follows.
-constexpr int kMaxScriptDepth = 4;
-
-// What stops the system's start of a program: the error, and the program of a script's first
-// line that it concerns (empty for the program itself).
-struct StartError {
-  int error = 0;
-  std::string named;
-};
-
-// The error the system's start of `path` meets, from the facts it checks: that the program is
-// there, is a regular file the user may execute, and is either a program the system loads or
-// a script whose first line ("#!") names one; 0 when it would start.
-StartError startError(const std::string& path, int depth) {
-  const std::string named = depth == 0 ? std::string() : path;
+// What the system's start of `path` checks: that the program is there, that the user may
+// execute it, that it is a regular file, and what it is (its first bytes, read through `fs`).
+ProgramFacts programFacts(FileSystem& fs, const std::string& path) {
+  ProgramFacts facts;
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0) return {errno, named};
-  if (::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) != 0) return {errno, named};
-  if (!S_ISREG(info.st_mode)) return {EACCES, named};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  // A program the user may execute but not read starts; what it is cannot be seen.
-  if (fd < 0) return {};
-  char head[256];
-  const ssize_t n = ::read(fd, head, sizeof head);
-  ::close(fd);
-  const std::string_view start(head, n > 0 ? static_cast<std::size_t>(n) : 0);
-  if (start.substr(0, 4) ==
-      "\x7f"
-      "ELF") {
-    return {};
+  if (::stat(path.c_str(), &info) != 0 ||
+      ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) != 0) {
+    facts.found = Failure(commonFailure(errno), systemErrorMessage(errno));
+    return facts;
   }
-  if (start.substr(0, 2) != "#!") return {ENOEXEC, named};
-  if (depth >= kMaxScriptDepth) return {ELOOP, named};
-  std::size_t at = 2;
-  while (at < start.size() && (start[at] == ' ' || start[at] == '\t')) ++at;
-  std::size_t end = at;
-  while (end < start.size() && start[end] != ' ' && start[end] != '\t' && start[end] != '\n') {
-    ++end;
+  facts.type = entryTypeOf(info.st_mode);
+  // The file system takes a backslash for a separator, which a script's first line does not.
+  if (S_ISREG(info.st_mode) && path.find('\\') == std::string::npos) {
+    facts.head = programHead(fs, path);
   }
-  if (end == at) return {ENOEXEC, named};
-  return startError(std::string(start.substr(at, end - at)), depth + 1);
+  return facts;
 }
 
 class PosixInterpreter final : public CommandRunner {
@@ -166,9 +144,7 @@ class PosixInterpreter final : public CommandRunner {
     if (failure == 0) runningGroup.store(child);
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
     ::posix_spawnattr_destroy(&attributes);
-    if (failure != 0) {
-      throw startFailure(program_, Failure(startFailureKind(failure), systemErrorMessage(failure)));
-    }
+    if (failure != 0) throw startFailure(program_, spawnFailure(failure));
     if (!waitUntil(child, Clock::now() + timeLimit_)) {
       // Too long: the whole group is asked to end, and a second later made to, below.
       ::kill(-child, SIGTERM);
@@ -185,12 +161,10 @@ class PosixInterpreter final : public CommandRunner {
     runningGroup.store(0);
   }
 
-  StartOutlook predictStart() override {
-    const StartError start = startError(systemPath(program_), 0);
-    if (start.error == 0) return {};
-    return {
-        Failure(startFailureKind(start.error), systemErrorMessage(start.error)),
-        start.named.empty() ? std::string() : "the program its first line names, " + start.named};
+  StartOutlook predictStart(FileSystem& fs) override {
+    return decideStart(
+        systemPath(program_), [&fs](const std::string& path) { return programFacts(fs, path); },
+        {systemErrorMessage(EACCES), systemErrorMessage(ENOEXEC), systemErrorMessage(ELOOP)});
   }
 
  private:

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "base/run_error.h"
+#include "io/start_rules.h"
+#include "io/system_errors_windows.h"
 #include "io/system_platform.h"
 
 namespace kelvanir {
@@ -82,11 +84,9 @@ class WindowsInterpreter final : public CommandRunner {
     if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
                           nullptr, nullptr, &startup, &child)) {
       const DWORD error = ::GetLastError();
-      throw startFailure(program_,
-                         Failure(error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY
-                                     ? ErrorKind::outOfMemory
-                                     : ErrorKind::illegalFunctionCall,
-                                 systemErrorMessage(static_cast<int>(error))));
+      throw startFailure(
+          program_,
+          startRefusal(Failure(commonFailure(error), systemErrorMessage(static_cast<int>(error)))));
     }
     // Without a job (a system that refuses one) the interpreter alone can be ended.
     const bool inJob = job_ != nullptr && ::AssignProcessToJobObject(job_, child.hProcess);
@@ -111,19 +111,24 @@ class WindowsInterpreter final : public CommandRunner {
 
   // A program named with its directory is started from there only: missing, or a directory,
   // it cannot start. A bare name is searched for as the system searches for it, which is left
-  // to the start.
-  StartOutlook predictStart() override {
+  // to the start. What a program is, the system tells by its name, not by its first bytes.
+  StartOutlook predictStart(FileSystem&) override {
     const std::string path = systemPath(program_);
-    if (path.find_first_of("\\/:") == std::string::npos) return {};
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-      return {Failure(ErrorKind::illegalFunctionCall, systemErrorMessage(ERROR_FILE_NOT_FOUND)),
-              {}};
-    }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      return {Failure(ErrorKind::illegalFunctionCall, systemErrorMessage(ERROR_ACCESS_DENIED)), {}};
-    }
-    return {};
+    const auto factsOf = [](const std::string& program) {
+      ProgramFacts facts;
+      facts.type = EntryType::regularFile;
+      if (program.find_first_of("\\/:") == std::string::npos) return facts;
+      const DWORD attributes = ::GetFileAttributesA(program.c_str());
+      if (attributes == INVALID_FILE_ATTRIBUTES) {
+        facts.found = Failure(ErrorKind::fileNotFound,
+                              systemErrorMessage(static_cast<int>(ERROR_FILE_NOT_FOUND)));
+      } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        facts.type = EntryType::directory;
+      }
+      return facts;
+    };
+    const std::string_view denied = systemErrorMessage(static_cast<int>(ERROR_ACCESS_DENIED));
+    return decideStart(path, factsOf, {denied, denied, denied});
   }
 
  private:

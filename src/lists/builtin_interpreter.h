@@ -23,7 +23,7 @@ class BuiltinInterpreter final : public CommandRunner {
       : fs_(fs), messages_(std::move(messages)) {}
   void run(std::string_view command) override;
   // Runs in the program itself: there is nothing to start.
-  StartOutlook predictStart() override { return {}; }
+  StartOutlook predictStart(FileSystem&) override { return {}; }
 
  private:
   void renameFile(std::string_view from, std::string_view to);

@@ -24,7 +24,7 @@ class RecordingRunner final : public CommandRunner {
       throw kelvanir::startFailure("interpreter", startFailure.failure);
     if (action_) action_(command);
   }
-  StartOutlook predictStart() override { return startFailure; }
+  StartOutlook predictStart(FileSystem&) override { return startFailure; }
   std::vector<std::string> commands;
   // The start of the interpreter fails so, for every command.
   StartOutlook startFailure;
