@@ -10,6 +10,9 @@
 # staging folder (/usr/...) or into the block's folder (/srv/..., /etc/..., /var/...), and moved
 # back in what the block prints.
 #
+# A block opened with "```text config" is an annotated KELVAN.CFG: its values, the first 30
+# columns of each line, must pass the check on the sample board's files, laid out as it says.
+#
 # In Markdown an example is a fence opened with "```sh example", and every other shell fence
 # must be opened with "```sh not-run" (the build and test commands, which the test command itself
 # runs, and the package's, which its package stage runs); in a manual page an example is an
@@ -67,6 +70,8 @@ sub blocksOf {
       ($kind, $attributes) = ('example', $1);
     } elsif (!$roff && $lines[$i] =~ /^```text output\s*$/) {
       ($kind, $attributes) = ('output', '');
+    } elsif (!$roff && $lines[$i] =~ /^```text config\s*$/) {
+      ($kind, $attributes) = ('config', '');
     } elsif (!$roff && $lines[$i] =~ /^```(sh|bash|shell|console)\b(.*)$/ && $2 !~ /^ not-run\b/) {
       # Every shell block is run here, or says that it is not (the commands of the package
       # stage and of the test command itself).
@@ -99,6 +104,9 @@ sub blocksOf {
     $expected = $blocks[$n][2] if $n < @blocks && $blocks[$n][0] eq 'output';
     push @examples, {line => $blocks[$b][1], script => $blocks[$b][2],
                      attributes => $blocks[$b][3], expected => $expected};
+  }
+  for my $b (grep { $_->[0] eq 'config' } @blocks) {
+    push @examples, {line => $b->[1], config => $b->[2]};
   }
   for my $b (@blocks) {
     next unless $b->[0] eq 'output';
@@ -143,12 +151,50 @@ sub matches {
   return $match->(0, 0);
 }
 
+# An annotated KELVAN.CFG: each line's value is its first 30 columns, without the blanks at their
+# end; the notes stand to the right of them. The sample board's host files are put where lines 3
+# to 6 say, and the check of the configuration must find no problem.
+sub checkConfiguration {
+  my ($where, $text, $dir) = @_;
+  my @values = map { my $v = substr($_, 0, 30); $v =~ s/\s+$//; moveIn($v, $dir) }
+    split /\n/, $text;
+  my $sample = "$stage/usr/share/doc/kelvanir/examples/board/BBS";
+  my %files = (2 => ['USERS.DAT'], 3 => ['DATA/MCONF.DAT', 'DATA/FAREA.DAT', 'DATA/USERS.SUP'],
+               4 => ['CALLERS.LOG'], 5 => []);
+  for my $line (sort keys %files) {
+    my $folder = $values[$line] // '';
+    return "line " . ($line + 1) . " is no absolute directory" unless $folder =~ m{^/.*/$};
+    make_path($folder);
+    system("cp", "$sample/$_", $folder) == 0 or die "$where: cannot copy $_\n" for @{$files{$line}};
+  }
+  make_path("$dir/node");
+  open(my $out, '>', "$dir/node/KELVAN.CFG") or die;
+  binmode $out;
+  print $out map { "$_\r\n" } @values;
+  close($out);
+  my $status = system("cd '$dir/node' && env -u COMSPEC LC_ALL=C.UTF-8 timeout 60 "
+    . "'$stage/usr/bin/kelvanir' --check </dev/null >'$dir/check' 2>&1") >> 8;
+  return undef if $status == 0;
+  my $report = moveOut(do { local $/; open(my $f, '<', "$dir/check") or die; <$f> }, $dir);
+  return "its check ended with status $status:\n$report";
+}
+
 my $count = 0;
 for my $document (@documents) {
   my $name = $document;
   $name =~ s{.*/(doc/|examples/)?}{$1 // ''}e;
   for my $example (blocksOf($document)) {
     my $where = "$name:$example->{line}";
+    if (defined $example->{config}) {
+      my $dir = "$root/block-" . ++$count;
+      my $problem = checkConfiguration($where, $example->{config}, $dir);
+      $ran++;
+      if ($problem) {
+        $failed++;
+        print "FAIL $where: the configuration shown is not one a run takes: $problem\n";
+      }
+      next;
+    }
     my @lines = split /\n/, $example->{script};
     my @run = grep { my ($first) = /^\s*(\S+)/; !defined $first || !grep { $_ eq $first } @notRun }
       @lines;
