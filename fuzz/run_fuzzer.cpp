@@ -210,7 +210,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kelvanir::SilentConsole console([&report](std::string_view bytes) { report.append(bytes); },
                                   [](std::string_view) {});
   kelvanir::BuiltinInterpreter interpreter(watching, [](std::string_view) {});
-  kelvanir::Platform platform{watching, console, interpreter, kelvanir::OutputCharset::other};
+  kelvanir::NoRunLock lock;
+  kelvanir::Platform platform{watching, console, interpreter, kelvanir::OutputCharset::other, lock};
   if (kelvanir::runToEnd(platform, localMode ? "/L" : "") != 0) fail("exit status not 0");
   if (report.find("Unprintable error") != std::string::npos &&
       report.find(":0FF0") != std::string::npos) {

@@ -62,8 +62,8 @@ int runOrCheck(int argc, char** argv) {
     const kelvanir::CheckRequest request{line.commandTail, line.callerName,
                                          line.show,        line.quiet,
                                          utf8Arguments,    kelvanir::standardOutputCharset()};
-    const kelvanir::CheckResult check =
-        kelvanir::checkConfiguration(*fs, *interpreter, comspec, request);
+    const kelvanir::CheckResult check = kelvanir::checkConfiguration(
+        *fs, *interpreter, comspec, request, *kelvanir::makeWorkingDirectoryLock());
     // A shortage that something on the way survived may still have changed what was found.
     if (kelvanir::memoryHasRunOut()) return cannotFinishCheck(kCheckOutOfMemory);
     if (!kelvanir::writeOutputText(request.quiet ? check.quiet : check.report) ||

@@ -229,8 +229,8 @@ CheckResult CheckReport::finish() {
 }
 
 CheckResult writeCheckReport(DryRun& run, const ConferenceTallies& tallies, bool utf8,
-                             bool argumentsUtf8) {
-  return CheckReport(run, tallies, utf8, argumentsUtf8).write();
+                             bool argumentsUtf8, bool runHoldsLock) {
+  return CheckReport(run, tallies, utf8, argumentsUtf8, runHoldsLock).write();
 }
 
 }  // namespace kelvanir

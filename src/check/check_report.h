@@ -21,8 +21,9 @@ struct CheckResult {
 
 // The report on `run`, which has run; `tallies` counted its scan. `utf8`: names in code page
 // 437 are shown as UTF-8. `argumentsUtf8`: a --user= name was given as UTF-8 and turned into
-// code page 437; otherwise its bytes were taken as they are.
+// code page 437; otherwise its bytes were taken as they are. `runHoldsLock`: a run is working
+// in the directory meanwhile.
 CheckResult writeCheckReport(DryRun& run, const ConferenceTallies& tallies, bool utf8,
-                             bool argumentsUtf8);
+                             bool argumentsUtf8, bool runHoldsLock);
 
 }  // namespace kelvanir

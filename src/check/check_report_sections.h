@@ -23,12 +23,23 @@ namespace kelvanir {
 
 class CheckReport {
  public:
-  CheckReport(DryRun& run, const ConferenceTallies& tallies, bool utf8, bool argumentsUtf8)
-      : run_(run), tallies_(tallies), report_(utf8), argumentsUtf8_(argumentsUtf8) {}
+  CheckReport(DryRun& run, const ConferenceTallies& tallies, bool utf8, bool argumentsUtf8,
+              bool runHoldsLock)
+      : run_(run),
+        tallies_(tallies),
+        report_(utf8),
+        argumentsUtf8_(argumentsUtf8),
+        runHoldsLock_(runHoldsLock) {}
 
   CheckResult write() {
     report_.line(
         "Kelvanir configuration check: what a run reads and would do (nothing is written)");
+    // The check never waits for the run, and the run never waits for the check.
+    if (runHoldsLock_) {
+      report_.line(
+          "A run is working in this directory now: it may change the files while they are "
+          "checked");
+    }
     configurationSection();
     if (observer().configuration) {
       directorySections();
@@ -136,6 +147,7 @@ class CheckReport {
   const ConferenceTallies& tallies_;
   CheckText report_;
   bool argumentsUtf8_;  // a --user= name was turned from UTF-8 into code page 437
+  bool runHoldsLock_;
   Text callerName_;
   std::string dropIn_;  // the path unit's drop-in, lines ended with LF; empty without one
 };

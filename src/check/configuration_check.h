@@ -13,6 +13,7 @@
 #include "check/check_report.h"
 #include "io/command_runner.h"
 #include "io/file_system.h"
+#include "io/run_lock.h"
 
 namespace kelvanir {
 
@@ -29,9 +30,11 @@ struct CheckRequest {
 
 // Checks the board that a run in the current directory would see. `fs` is the real file
 // system; it is only read. `interpreter` is the command runner that a run would choose (see
-// chooseCommandRunner); it is only asked whether it could start.
+// chooseCommandRunner); it is only asked whether it could start. `lock` is the run lock of the
+// directory: the check tries it without waiting and lets it go at once, to say whether a run
+// is working meanwhile; that changes no status.
 CheckResult checkConfiguration(FileSystem& fs, CommandRunner& interpreter,
                                const std::optional<std::string>& comspec,
-                               const CheckRequest& request);
+                               const CheckRequest& request, RunLock& lock);
 
 }  // namespace kelvanir

@@ -29,7 +29,9 @@ void DryRun::run(std::string_view commandTail, const std::optional<Text>& caller
                         [this](std::string_view line) { causeLine_ += line; });
   observer_.givenCallerName = callerName;
   observer_.conferences = std::move(conferences);
-  Platform platform{files_, console, commands_, output_};
+  // The check writes nothing, so it keeps no run apart; it asks after the lock on its own.
+  NoRunLock lock;
+  Platform platform{files_, console, commands_, output_, lock};
   try {
     runProgram(platform, commandTail, &observer_);
     normalEnd(console);

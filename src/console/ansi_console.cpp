@@ -170,6 +170,14 @@ void AnsiConsole::writeReport(std::string_view bytes) {
 // own line: the key prompt, and the shell's prompt, come below it.
 void AnsiConsole::writeCause(std::string_view line) { terminal_->writeErrorLine(line); }
 
+// Readable after the banner's black on black, on the row below what is drawn.
+void AnsiConsole::writeNote(std::string_view line) {
+  settle(false);
+  out_ += kDefaultAttributes;
+  flush();
+  terminal_->writeErrorLine(line);
+}
+
 bool AnsiConsole::canWaitForKey() { return terminal_->inputIsTerminal(); }
 
 void AnsiConsole::waitForKey() { terminal_->waitForKey(); }

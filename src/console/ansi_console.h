@@ -34,6 +34,7 @@ class AnsiConsole final : public Console {
 
   void writeReport(std::string_view bytes) override;
   void writeCause(std::string_view line) override;
+  void writeNote(std::string_view line) override;
   bool canWaitForKey() override;
   void waitForKey() override;
   void restoreDefaults() override;

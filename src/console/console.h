@@ -51,6 +51,10 @@ class Console {
   // Writes the line that names the report's cause (given without its line end) to standard
   // error, ended as the platform ends lines. On a terminal it shows below the report.
   virtual void writeCause(std::string_view line) = 0;
+  // Writes a line of the program's own (given without its line end) to standard error while
+  // the banner or the panel may be shown: on a terminal in the starting colours, where the
+  // cursor stands, and afterwards nothing is assumed of what the screen shows.
+  virtual void writeNote(std::string_view line) = 0;
   // True only when standard input and standard output are both terminals.
   virtual bool canWaitForKey() = 0;
   // Pauses briefly, discards pending keys, then waits for one key without echo.

@@ -36,6 +36,7 @@ class SilentConsole final : public Console {
 
   void writeReport(std::string_view bytes) override { report_(bytes); }
   void writeCause(std::string_view line) override { cause_(line); }
+  void writeNote(std::string_view line) override { cause_(line); }
   bool canWaitForKey() override { return false; }
   void waitForKey() override {}
   void restoreDefaults() override {}

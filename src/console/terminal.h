@@ -63,6 +63,10 @@ bool writeOutputBytes(std::string_view bytes);
 OutputCharset standardOutputCharset();
 OutputCharset standardErrorCharset();
 
+// True when standard error is a terminal (on Windows a console), where someone may be waiting
+// to learn why nothing moves.
+bool standardErrorIsTerminal();
+
 // True when the command line's arguments are UTF-8 text: on POSIX when the locale uses UTF-8,
 // on Windows when the process's ANSI code page, in which it receives them, is UTF-8.
 bool argumentsUseUtf8();

@@ -255,6 +255,8 @@ OutputCharset standardOutputCharset() {
 
 OutputCharset standardErrorCharset() { return standardOutputCharset(); }
 
+bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
 bool argumentsUseUtf8() { return localeUsesUtf8(); }
 
 }  // namespace kelvanir

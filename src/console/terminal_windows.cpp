@@ -231,6 +231,13 @@ class WindowsConsole final : public Console {
   }
   // The report has ended its line, so the cause shows on the rows below it.
   void writeCause(std::string_view line) override { terminal_->writeErrorLine(line); }
+  // Readable after the banner's black on black.
+  void writeNote(std::string_view line) override {
+    settle(false);
+    ::SetConsoleTextAttribute(output_, starting_);
+    prepareBreak();
+    terminal_->writeErrorLine(line);
+  }
   bool canWaitForKey() override { return terminal_->inputIsTerminal(); }
   void waitForKey() override { terminal_->waitForKey(); }
   // The shell's prompt then starts below everything the program drew. After a report (or an
@@ -379,6 +386,8 @@ OutputCharset charsetOf(DWORD stream) {
 OutputCharset standardOutputCharset() { return charsetOf(STD_OUTPUT_HANDLE); }
 
 OutputCharset standardErrorCharset() { return charsetOf(STD_ERROR_HANDLE); }
+
+bool standardErrorIsTerminal() { return isConsole(::GetStdHandle(STD_ERROR_HANDLE)); }
 
 bool argumentsUseUtf8() { return ::GetACP() == CP_UTF8; }
 

@@ -35,6 +35,34 @@ class HandingOverRunner final : public CommandRunner {
   Console& console_;
 };
 
+// The run lock, held from before the run's first file is opened until its last file is closed:
+// the lock goes when the phases end, however they end, before any key prompt, so that a run
+// waiting for a key never holds another run.
+class HeldRunLock {
+ public:
+  HeldRunLock(RunLock& lock, Console& console) : lock_(lock) {
+    RunLock::Attempt attempt = lock_.tryTake();
+    if (attempt.outcome == RunLock::Outcome::heldByARun) {
+      // Someone at a terminal learns why nothing moves; a journal needs no such line.
+      if (standardErrorIsTerminal()) {
+        console.writeNote(
+            "kelvanir: another run is working in this directory; this one waits until it ends");
+      }
+      attempt = lock_.take();
+    }
+    if (attempt.outcome == RunLock::Outcome::unavailable) {
+      console.writeNote("kelvanir: cannot lock this directory against a second run (" +
+                        attempt.reason + "): running without the lock");
+    }
+  }
+  ~HeldRunLock() { lock_.release(); }
+  HeldRunLock(const HeldRunLock&) = delete;
+  HeldRunLock& operator=(const HeldRunLock&) = delete;
+
+ private:
+  RunLock& lock_;
+};
+
 }  // namespace
 
 bool hasLocalSwitch(std::string_view commandTail) {
@@ -47,6 +75,7 @@ void runProgram(Platform& platform, std::string_view commandTail, RunObserver* o
   RunObserver ignored;
   RunObserver& seen = observer != nullptr ? *observer : ignored;
   showBanner(console);
+  const HeldRunLock held(platform.lock, console);
   const Configuration configuration =
       loadConfiguration(fs, observer != nullptr ? &seen.configurationFacts : nullptr);
   if (observer != nullptr) seen.configuration = configuration;
@@ -114,7 +143,8 @@ int runOnSystem(std::string_view commandTail, const std::optional<std::string>& 
     console = makeSystemConsole();
     auto fs = makeSystemFileSystem();
     auto commands = chooseCommandRunner(*fs, comspec, writeErrorLine);
-    Platform platform{*fs, *console, *commands, errors};
+    auto lock = makeWorkingDirectoryLock();
+    Platform platform{*fs, *console, *commands, errors, *lock};
     return runToEnd(platform, commandTail);
   } catch (const std::bad_alloc&) {
     const RunError error = memoryError();

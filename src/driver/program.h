@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "io/command_runner.h"
 #include "io/file_system.h"
+#include "io/run_lock.h"
 #include "lists/builtin_interpreter.h"
 #include "lists/selection.h"
 
@@ -23,6 +24,8 @@ struct Platform {
   CommandRunner& commands;
   // The character set of standard error, where the program's own lines go.
   OutputCharset errors;
+  // Held from before the first file is opened until the last one is closed.
+  RunLock& lock;
 };
 
 // True when the command tail in capitals contains "/L" anywhere.
@@ -45,9 +48,9 @@ struct RunObserver {
   bool screenWritten = false;
 };
 
-// The phases: banner, configuration, per-network counts, command line, caller, selection,
-// page total, sorting, step 4, display screen, end. A failure raises RunError and the later
-// phases do not run.
+// The phases: banner, the run lock, configuration, per-network counts, command line, caller,
+// selection, page total, sorting, step 4, display screen, end. A failure raises RunError and
+// the later phases do not run; the lock is released either way, before any key prompt.
 void runProgram(Platform& platform, std::string_view commandTail, RunObserver* observer = nullptr);
 
 // Inside a catch: the fatal error report of the failure being handled, a RunError as raised,
@@ -60,7 +63,8 @@ void reportHandledFailure(Console& console, OutputCharset errors);
 // exit status 0.
 int runToEnd(Platform& platform, std::string_view commandTail, RunObserver* observer = nullptr);
 
-// Makes the real platform objects (console, file system, interpreter) and runs the program
+// Makes the real platform objects (console, file system, interpreter, the working directory's
+// lock) and runs the program
 // with them to its end. Memory running out while they are made ends in the report like any
 // failure of the run, never in an abort. Always returns the exit status 0.
 int runOnSystem(std::string_view commandTail, const std::optional<std::string>& comspec);

@@ -46,14 +46,17 @@ std::pair<CheckResult, std::string> checkThenRun(const Injection& row) {
   FailingFileSystem checked(*real);
   RecordingRunner checkRunner;
   tell(checked, checkRunner, row);
-  CheckResult check = checkConfiguration(checked, checkRunner, std::nullopt, CheckRequest{});
+  NoRunLock checkLock;
+  CheckResult check =
+      checkConfiguration(checked, checkRunner, std::nullopt, CheckRequest{}, checkLock);
 
   auto realForRun = makeSystemFileSystem();
   FailingFileSystem run(*realForRun);
   RecordingRunner runRunner;
   tell(run, runRunner, row);
   RecordingConsole console;
-  Platform platform{run, console, runRunner, OutputCharset::other};
+  NoRunLock lock;
+  Platform platform{run, console, runRunner, OutputCharset::other, lock};
   runToEnd(platform, "");
   return {check, fatalReportOf(console.report)};
 }

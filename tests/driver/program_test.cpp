@@ -47,10 +47,11 @@ struct InProcessRun {
   RecordingConsole console;
   // For each command: how often the console had been handed over when it ran.
   std::vector<int> handOversAtCommands;
+  NoRunLock lock;
   testing::RecordingRunner commands{
       [this](std::string_view) { handOversAtCommands.push_back(console.handOvers); }};
   void run(std::string_view tail) {
-    Platform platform{*fs, console, commands, OutputCharset::other};
+    Platform platform{*fs, console, commands, OutputCharset::other, lock};
     EXPECT_EQ(runToEnd(platform, tail), 0);
   }
 };

@@ -918,8 +918,9 @@ TEST(FaultMatrixTest, BadFileNames) {
   });
 }
 
-// With 20 networks the scan holds up to 22 files at once: the 20 list files, MCONF.DAT and
-// USERS.SUP. Besides standard input, output and error, a limit of N open files leaves N - 3.
+// With 20 networks the scan holds up to 23 descriptors at once: the run lock's (the working
+// directory), the 20 list files, MCONF.DAT and USERS.SUP. Besides standard input, output and
+// error, a limit of N open files leaves N - 3.
 TEST(FaultMatrixTest, TooManyOpenFiles) {
   std::map<std::string, std::string> firstSeven, allTwenty, chatterWritten, complete;
   for (int k = 1; k <= 20; ++k) {
@@ -932,18 +933,18 @@ TEST(FaultMatrixTest, TooManyOpenFiles) {
   complete["MSGALL.BBS"] = kAnyContent;
   runFaultCases({
       // A text output: the 8th list file.
-      {"10 files: the list files run out", withNetworks(20), nullptr, openFiles(10),
+      {"11 files: the list files run out", withNetworks(20), nullptr, openFiles(11),
        "\r\nToo many files in module KLV      at address 1C4A:0318\r\n", firstSeven,
        "cannot open 8.DAT for writing: Too many open files"},
       // A record file: MCONF.DAT after all 20 list files.
-      {"23 files: no room for MCONF.DAT", withNetworks(20), nullptr, openFiles(23),
+      {"24 files: no room for MCONF.DAT", withNetworks(20), nullptr, openFiles(24),
        "\r\nPath/File access error in module KLV      at address 1C4A:0320\r\n", allTwenty,
        "cannot open MCONF.DAT for reading: Too many open files"},
       // A byte file: USERS.SUP for conference 2, after conference 1 was written.
-      {"24 files: no room for USERS.SUP", withNetworks(20), nullptr, openFiles(24),
+      {"25 files: no room for USERS.SUP", withNetworks(20), nullptr, openFiles(25),
        "\r\nPath/File access error in module KLV      at address 1C4A:0340\r\n", chatterWritten,
        "cannot open USERS.SUP for reading: Too many open files"},
-      {"25 files: room for all 22", withNetworks(20), nullptr, openFiles(25), "", complete, ""},
+      {"26 files: room for all 23", withNetworks(20), nullptr, openFiles(26), "", complete, ""},
   });
 }
 

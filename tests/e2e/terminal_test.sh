@@ -4,7 +4,8 @@
 # error report with its key prompt (the program waits, takes one key without echo and gives the
 # terminal back in its normal mode, also when a signal ends the wait), the attributes left at
 # their defaults after every run, that redirected output holds nothing but the report, that
-# redirected input shows the report without waiting, and the raw marker byte without UTF-8.
+# redirected input shows the report without waiting, the raw marker byte without UTF-8, and a
+# run that waits for another run's lock, and that none is held at the key prompt.
 #
 # Usage: terminal_test.sh PROGRAM SOURCE_DIR HOLD_OPEN
 # (HOLD_OPEN: the library of hold_open.cpp, preloaded to hold a run at a known point.)
@@ -505,6 +506,54 @@ raw_output_complete() { grep -qF '<end>' "$work/raw.out" 2>/dev/null; }
 if wait_until "the run without UTF-8 to end" raw_output_complete; then
   LC_ALL=C grep -q $'\376' "$work/raw.out" || fail "without UTF-8 the marker is not byte 254"
   LC_ALL=C grep -q "$marker" "$work/raw.out" && fail "without UTF-8 the marker is U+25A0"
+fi
+
+# 8. One run at a time in a directory. A run that finds the directory's lock held (here by
+# flock(1), as another run holds it) says so on the row below the banner, in the default
+# colours, waits, and runs once the lock is free; the panel comes below the line.
+make_board "$work/locked"
+waiting='kelvanir: another run is working in this directory; this one waits until it ends'
+flock "$work/locked" sh -c ': >"$1.held"; i=0
+  while [ ! -e "$1.free" ] && [ $i -lt 1200 ]; do i=$((i + 1)); sleep 0.05; done' sh \
+  "$work/locked" &
+holder=$!
+if wait_until "the lock to be held" test -e "$work/locked.held"; then
+  start_pane locked "$work/locked" sh -c '"$0" /L; echo $? >../locked.status; '"$probe" "$program"
+  if wait_until "locked: the line of the waiting run" screen_shows locked "$waiting"; then
+    capture locked "$work/locked.waiting.txt"
+    expect_screen "locked: waiting" "$work/locked.waiting.txt" "1:$banner" "2:$waiting"
+    [ -e "$work/locked/MSGALL.BBS" ] && fail "locked: the waiting run wrote MSGALL.BBS"
+  fi
+  : >"$work/locked.free"
+  if wait_until "locked: the run to end" pane_done locked; then
+    capture locked "$work/locked.txt"
+    panel 4
+    expect_screen "locked: after the wait" "$work/locked.txt" "${panel_rows[@]}" "2:$waiting" \
+      "7:*"
+    [ -f "$work/locked/MSGALL.BBS" ] || fail "locked: the run wrote no MSGALL.BBS after the wait"
+  fi
+fi
+: >"$work/locked.free"
+wait "$holder"
+
+# 9. A run waiting at the key prompt holds no lock: another run in its directory is never kept
+# waiting by a sysop who has not come back to the terminal.
+make_board "$work/prompting"
+printf '%s\r\n' "Test board" "" "" "" "" "MISSING\\" "" "" "0" "" "" "" "" "" "" \
+  "EchoNet" "Echo Net" >"$work/prompting/KELVAN.CFG"
+start_pane prompting "$work/prompting" sh -c '"$0"; '"$probe" "$program"
+if wait_until "prompting: the key prompt" screen_shows prompting "$prompt"; then
+  pid=$(program_in prompting)
+  if wait_until "prompting: the read of the key" reads_key "$pid"; then
+    flock -n "$work/prompting" true || fail "prompting: the run at the key prompt holds the lock"
+    (cd "$work/prompting" && timeout 30 "$program" </dev/null >../prompting.second 2>&1)
+    status=$?
+    [ $status = 0 ] || fail "prompting: a second run ended with status $status, not 0"
+    grep -qF "Path not found in module KLV      at address 1C4A:0510" "$work/prompting.second" ||
+      fail "prompting: the second run did not end with its report: $(cat "$work/prompting.second")"
+  fi
+  tmux_ send-keys -t prompting x
+  wait_until "prompting: the program to end after one key" pane_done prompting
 fi
 
 if [ $failures -ne 0 ]; then

@@ -36,6 +36,7 @@ class RecordingConsole final : public Console {
     cause += line;
     reportBeforeCause = report.size();
   }
+  void writeNote(std::string_view line) override { notes.emplace_back(line); }
   bool canWaitForKey() override { return interactive; }
   void waitForKey() override { ++keyWaits; }
   void restoreDefaults() override { ++defaultsRestored; }
@@ -55,6 +56,7 @@ class RecordingConsole final : public Console {
   std::string report;
   // The cause's line, and how many bytes of the report came before it.
   std::string cause;
+  std::vector<std::string> notes;  // the lines of writeNote
   std::size_t reportBeforeCause = 0;
   bool interactive = false;
   int keyWaits = 0;

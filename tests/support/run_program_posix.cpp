@@ -15,12 +15,12 @@ namespace kelvanir::testing {
 
 std::filesystem::path programPath() { return KELVANIR_BINARY; }
 
-ProgramRun runProgramIn(const std::filesystem::path& directory,
-                        const std::vector<std::string>& arguments,
-                        const std::map<std::string, std::string>& environment,
-                        const std::filesystem::path& program) {
-  const auto outPath = directory.parent_path() / (directory.filename().string() + ".stdout");
-  const auto errPath = directory.parent_path() / (directory.filename().string() + ".stderr");
+StartedProgram startProgramIn(const std::filesystem::path& directory,
+                              const std::vector<std::string>& arguments,
+                              const std::map<std::string, std::string>& environment,
+                              const std::filesystem::path& outPath,
+                              const std::filesystem::path& errPath,
+                              const std::filesystem::path& program) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -48,7 +48,21 @@ ProgramRun runProgramIn(const std::filesystem::path& directory,
   const int failure = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (failure != 0) throw std::runtime_error("cannot start the program");
-  return collectRun(waitForChild(child), outPath, errPath);
+  return {child, outPath, errPath};
+}
+
+ProgramRun finishProgram(const StartedProgram& started, std::chrono::milliseconds deadline) {
+  return collectRun(waitForChild(started.pid, deadline), started.outPath, started.errPath);
+}
+
+ProgramRun runProgramIn(const std::filesystem::path& directory,
+                        const std::vector<std::string>& arguments,
+                        const std::map<std::string, std::string>& environment,
+                        const std::filesystem::path& program) {
+  const auto outPath = directory.parent_path() / (directory.filename().string() + ".stdout");
+  const auto errPath = directory.parent_path() / (directory.filename().string() + ".stderr");
+  return finishProgram(
+      startProgramIn(directory, arguments, environment, outPath, errPath, program));
 }
 
 ProgramRun runForkedIn(const std::filesystem::path& directory,

@@ -2,6 +2,8 @@
 // ways that spawning cannot (resource limits, another user).
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -11,6 +13,26 @@
 #include "support/run_program.h"
 
 namespace kelvanir::testing {
+
+// A run of the program that was started and is not waited for yet.
+struct StartedProgram {
+  pid_t pid = -1;
+  std::filesystem::path outPath;  // its standard output
+  std::filesystem::path errPath;  // its standard error
+};
+
+// Starts `program` as runProgramIn does, with standard output and error in `outPath` and
+// `errPath`, and returns at once, so that several runs can go on together.
+StartedProgram startProgramIn(const std::filesystem::path& directory,
+                              const std::vector<std::string>& arguments,
+                              const std::map<std::string, std::string>& environment,
+                              const std::filesystem::path& outPath,
+                              const std::filesystem::path& errPath,
+                              const std::filesystem::path& program = programPath());
+
+// Waits for a started run (killing it at `deadline`, which throws) and collects what it wrote.
+ProgramRun finishProgram(const StartedProgram& started,
+                         std::chrono::milliseconds deadline = kChildDeadline);
 
 // Runs `program` with `arguments` in `directory` as runProgramIn does (standard input from
 // /dev/null, standard output and error in files beside the directory), from a child that
