@@ -1,7 +1,8 @@
 #!/usr/bin/perl
 # The documents as a newcomer reads them: the README a short guide (at most 300 lines, its table
-# of contents first, the quick start two commands), every guide in doc/ linked from it, and every
-# relative link of the Markdown documents leading to a file and heading that exist.
+# of contents first, the quick start two commands), every guide in doc/ linked from it, the
+# packages named with the project's version, and every relative link of the Markdown documents
+# leading to a file and heading that exist.
 #
 #   doc_links.pl SOURCE_DIR
 use strict;
@@ -74,6 +75,19 @@ my $readmeText = join("\n", @readme);
 for my $guide (glob("$source/doc/*.md")) {
   my ($name) = $guide =~ m{/([^/]+)$};
   problem("README.md does not link doc/$name") unless $readmeText =~ /\]\(doc\/\Q$name\E[#)]/;
+}
+
+# The packages' names carry the version the build gives them.
+my ($version) = join("\n", readLines("$source/CMakeLists.txt")) =~
+  /project\(kelvanir VERSION (\d+\.\d+\.\d+)/;
+die "CMakeLists.txt names no version\n" unless $version;
+for my $document ("README.md", map { s{^\Q$source\E/}{}r } glob("$source/doc/*.md")) {
+  my @lines = readLines("$source/$document");
+  for my $n (0 .. $#lines) {
+    while ($lines[$n] =~ /kelvanir[_-](\d+\.\d+\.\d+)[_-]/g) {
+      problem("$document:" . ($n + 1) . ": a package of version $1, not $version") if $1 ne $version;
+    }
+  }
 }
 
 # Every relative link leads somewhere.
