@@ -346,7 +346,8 @@ void measurePhases(benchmark::State& state, const Board& board) {
         fsys, configuration, caller, [&console](int step) { kelvanir::markStep(console, step); });
     totals["4_selection_ms"] += since(mark);
     const std::int64_t pageTotal = kelvanir::countDisplayPages(lists.entryCount());
-    kelvanir::sortNetworkLists(interpreter, fsys, configuration.settings.sortFlag, lists.content);
+    kelvanir::sortNetworkLists(interpreter, fsys, configuration.settings.sortFlag, lists.content,
+                               [](const kelvanir::SkippedSort&) {});
     totals["5_sorting_ms"] += since(mark);
     kelvanir::markStep(console, 4);
     kelvanir::writeDisplayScreen(fsys, configuration, pageTotal);

@@ -211,7 +211,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   [](std::string_view) {});
   kelvanir::BuiltinInterpreter interpreter(watching, [](std::string_view) {});
   kelvanir::NoRunLock lock;
-  kelvanir::Platform platform{watching, console, interpreter, kelvanir::OutputCharset::other, lock};
+  kelvanir::Platform platform{watching,    console,
+                              interpreter, kelvanir::OutputCharset::other,
+                              lock,        [](std::string_view) {}};
   if (kelvanir::runToEnd(platform, localMode ? "/L" : "") != 0) fail("exit status not 0");
   if (report.find("Unprintable error") != std::string::npos &&
       report.find(":0FF0") != std::string::npos) {

@@ -163,6 +163,17 @@ void CheckReport::sortingSection() {
     return;
   }
   report_.line("  SortFlag \"1\": a run sorts every list by " + by);
+  // The messages are the run's own lines, shown for this output, one for each skipped sort.
+  const std::vector<SkippedSort>& skipped = observer().skippedSorts;
+  for (std::size_t i = 0; i < skipped.size() && i < run_.messages().size(); ++i) {
+    const std::string network = decimalText(static_cast<std::int64_t>(skipped[i].network));
+    report_.line(
+        "  network " + network +
+        ": a run skips its sort commands and says on standard error: " + run_.messages()[i]);
+    report_.warn(listFileName(skipped[i].network) + " stays unsorted: a run skips network " +
+                 network + "'s sort commands (see Sorting), so callers see its conferences in " +
+                 "conference number order");
+  }
 }
 
 void CheckReport::screenSection() {

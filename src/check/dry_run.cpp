@@ -31,7 +31,9 @@ void DryRun::run(std::string_view commandTail, const std::optional<Text>& caller
   observer_.conferences = std::move(conferences);
   // The check writes nothing, so it keeps no run apart; it asks after the lock on its own.
   NoRunLock lock;
-  Platform platform{files_, console, commands_, output_, lock};
+  Platform platform{files_,    console,
+                    commands_, output_,
+                    lock,      [this](std::string_view line) { messages_.emplace_back(line); }};
   try {
     runProgram(platform, commandTail, &observer_);
     normalEnd(console);

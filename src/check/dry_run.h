@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "check/dry_run_file_system.h"
 #include "driver/program.h"
@@ -57,6 +58,8 @@ class DryRun {
   // The line a run writes on standard error after that report, naming its cause; without its
   // line end.
   const std::string& causeLine() const { return causeLine_; }
+  // The program's own messages that a run writes on standard error, each without its line end.
+  const std::vector<std::string>& messages() const { return messages_; }
 
  private:
   DryRunFileSystem files_;
@@ -66,6 +69,7 @@ class DryRun {
   OutputCharset output_;
   std::string fatalReport_;
   std::string causeLine_;
+  std::vector<std::string> messages_;
 };
 
 }  // namespace kelvanir

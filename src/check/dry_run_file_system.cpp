@@ -139,7 +139,12 @@ std::optional<std::uint64_t> DryRunFileSystem::fileSize(std::string_view path) {
 
 Failure DryRunFileSystem::rename(std::string_view, std::string_view) { return ErrorKind::none; }
 
-Failure DryRunFileSystem::remove(std::string_view) { return ErrorKind::none; }
+// Nothing is removed; what the removal would give is told, as the real file system finds it. A
+// file that a run would have written is removed here as a run would remove it.
+Failure DryRunFileSystem::remove(std::string_view path) {
+  if (written_.contains(path)) return ErrorKind::none;
+  return real_.describe(path).removal;
+}
 
 const std::string* DryRunFileSystem::heldFile(std::string_view path) const {
   const auto held = written_.find(path);

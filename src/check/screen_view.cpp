@@ -1,6 +1,8 @@
 // Laying the display screen out again from sorted lists, and converting it for the terminal.
 #include "check/screen_view.h"
 
+#include <algorithm>
+
 #include "base/code_page.h"
 #include "check/check_text.h"
 #include "check/memory_files.h"
@@ -13,7 +15,8 @@ namespace kelvanir {
 namespace {
 
 // The lists of the dry run sorted by the program's own RENAME, SORT and DEL, in memory, and
-// the screen written from them by the run's own code.
+// the screen written from them by the run's own code. A network whose commands the dry run
+// skipped keeps its list unsorted, as a run leaves it.
 std::string sortedScreen(DryRun& run) {
   const Configuration& configuration = *run.observer().configuration;
   MemoryFileSystem lists;
@@ -27,7 +30,12 @@ std::string sortedScreen(DryRun& run) {
     written.push_back(digestLines(lists, listFileName(k)).value_or(LineDigest{}));
   }
   BuiltinInterpreter sort(lists, [](std::string_view) {});
-  sortNetworkLists(sort, lists, configuration.settings.sortFlag, written);
+  const std::vector<SkippedSort>& skipped = run.observer().skippedSorts;
+  for (std::size_t k = 1; k <= written.size(); ++k) {
+    const bool skips = std::any_of(skipped.begin(), skipped.end(),
+                                   [k](const SkippedSort& sort) { return sort.network == k; });
+    if (!skips) (void)sortNetworkList(sort, lists, k, written);
+  }
   writeDisplayScreen(lists, configuration, *run.observer().pageTotal);
   const std::string* screen = lists.find(configuration.settings.screenDir + kScreenName);
   return screen != nullptr ? *screen : std::string();

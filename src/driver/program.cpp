@@ -96,7 +96,13 @@ void runProgram(Platform& platform, std::string_view commandTail, RunObserver* o
   const std::int64_t pageTotal = countDisplayPages(entryCount);
   seen.pageTotal = pageTotal;
   HandingOverRunner commands(platform.commands, console);
-  sortNetworkLists(commands, fs, configuration.settings.sortFlag, lists.content);
+  // The message shows where the panel left the cursor, as an interpreter's output does.
+  const auto skipped = [&](const SkippedSort& sort) {
+    console.handOver();
+    platform.messages(CauseLine(sort.why, platform.errors).view());
+    seen.skippedSorts.push_back(sort);
+  };
+  sortNetworkLists(commands, fs, configuration.settings.sortFlag, lists.content, skipped);
   markStep(console, 4);
   writeDisplayScreen(fs, configuration, pageTotal);
   seen.screenWritten = true;
@@ -144,7 +150,7 @@ int runOnSystem(std::string_view commandTail, const std::optional<std::string>& 
     auto fs = makeSystemFileSystem();
     auto commands = chooseCommandRunner(*fs, comspec, writeErrorLine);
     auto lock = makeWorkingDirectoryLock();
-    Platform platform{*fs, *console, *commands, errors, *lock};
+    Platform platform{*fs, *console, *commands, errors, *lock, writeErrorLine};
     return runToEnd(platform, commandTail);
   } catch (const std::bad_alloc&) {
     const RunError error = memoryError();

@@ -15,6 +15,7 @@
 #include "io/run_lock.h"
 #include "lists/builtin_interpreter.h"
 #include "lists/selection.h"
+#include "lists/sorting.h"
 
 namespace kelvanir {
 
@@ -26,6 +27,9 @@ struct Platform {
   OutputCharset errors;
   // Held from before the first file is opened until the last one is closed.
   RunLock& lock;
+  // The program's own one-line messages (a network whose sort commands are skipped), each
+  // given without its line end, for standard error.
+  MessageSink messages;
 };
 
 // True when the command tail in capitals contains "/L" anywhere.
@@ -45,6 +49,8 @@ struct RunObserver {
   SelectionObserver conferences;
   std::optional<std::vector<std::int64_t>> entryCount;
   std::optional<std::int64_t> pageTotal;
+  // The networks whose sort commands were skipped, in order, as far as the sorting got.
+  std::vector<SkippedSort> skippedSorts;
   bool screenWritten = false;
 };
 

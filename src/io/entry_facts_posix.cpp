@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "io/name_rules.h"
 #include "io/path_lookup_posix.h"
 #include "io/system_errors_posix.h"
 
@@ -37,6 +38,27 @@ std::string linkTargetOf(const std::string& path) {
   std::vector<char> target(4096);
   const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
   return n > 0 ? std::string(target.data(), static_cast<std::size_t>(n)) : std::string();
+}
+
+// What unlink(path) would meet: a missing entry, a directory (EISDIR), a directory the user
+// may not write, or a sticky one where the user owns neither the entry nor the directory
+// (EPERM); decided as the file system's remove decides the answer.
+Failure removalOf(const std::string& path) {
+  struct stat own;
+  if (::lstat(path.c_str(), &own) != 0) return decideRemove(callAnswer(errno));
+  if (S_ISDIR(own.st_mode)) return decideRemove(callAnswer(EISDIR));
+  const std::string parent = parentOf(path);
+  if (const int denied = accessError(parent, W_OK | X_OK)) {
+    return decideRemove(callAnswer(denied));
+  }
+  struct stat directory;
+  const uid_t user = ::geteuid();
+  if (::stat(parent.empty() ? "." : parent.c_str(), &directory) == 0 &&
+      (directory.st_mode & S_ISVTX) != 0 && user != 0 && user != own.st_uid &&
+      user != directory.st_uid) {
+    return decideRemove(callAnswer(EPERM));
+  }
+  return decideRemove(SystemAnswer::allowed());
 }
 
 }  // namespace
@@ -71,6 +93,7 @@ EntryFacts describeEntry(const std::string& systemName) {
     facts.writable = accessError(path, W_OK) == 0;
   }
   facts.user = ownerName(::geteuid());
+  facts.removal = removalOf(path);
   const std::string parent = parentOf(path);
   if (::stat(parent.empty() ? "." : parent.c_str(), &info) == 0) {
     facts.directoryType = entryTypeOf(info.st_mode);

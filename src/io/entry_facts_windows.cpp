@@ -2,6 +2,7 @@
 #include "io/entry_facts_windows.h"
 
 #include "io/file_windows.h"
+#include "io/name_rules.h"
 #include "io/open_rules.h"
 #include "io/system_errors_windows.h"
 
@@ -57,7 +58,13 @@ EntryFacts describeEntry(const std::string& systemName) {
   WIN32_FILE_ATTRIBUTE_DATA info{};
   if (!::GetFileAttributesExA(facts.systemName.empty() ? "." : facts.systemName.c_str(),
                               GetFileExInfoStandard, &info)) {
+    facts.removal = decideRemove(callAnswer(::GetLastError()));
     return facts;
+  }
+  // DeleteFile removes a file or a link to a file; a directory, and a link to one, it refuses
+  // as it refuses a read-only file.
+  if ((info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+    facts.removal = decideRemove(callAnswer(ERROR_ACCESS_DENIED));
   }
   facts.link = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   // The last component as the directory stores it (Windows matches names without regard to

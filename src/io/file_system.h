@@ -136,6 +136,10 @@ struct EntryFacts {
   bool writable = false;
   EntryType directoryType = EntryType::missing;  // of the directory the name is in
   bool directoryWritable = false;  // a new entry can be made there by the user who asks
+  // What FileSystem::remove of the name would give now for the user who asks: it removes the
+  // entry itself (a link as a link), never a directory, and a missing entry is "File not
+  // found".
+  Failure removal;
 };
 
 // The access an open of a record file is granted: the widest of read-write, write, read.
@@ -168,7 +172,8 @@ class FileSystem {
   // "Path/File Access Error"; a missing `from` is "File not found" (decideRename, in
   // io/name_rules.h). The program's own RENAME and the checks of the sort phase rely on it.
   [[nodiscard]] virtual Failure rename(std::string_view from, std::string_view to) = 0;
-  // Removes the file `path`; a missing one is "File not found" (decideRemove).
+  // Removes the entry `path` names itself: a symbolic link as a link, never a directory, never
+  // anything below one; a missing one is "File not found" (decideRemove).
   [[nodiscard]] virtual Failure remove(std::string_view path) = 0;
   // Marks `path` as a file the run reads. Whenever a text output is opened later, the file
   // that `path` names then (looked up as an open would look it up) is compared with it.

@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "base/numbers.h"
 #include "io/backup_restore.h"
 #include "io/files.h"
 #include "io/text_input.h"
@@ -77,41 +78,75 @@ class ArmedBackupEnd {
   int exceptions_ = std::uncaught_exceptions();
 };
 
-void sortNetworkList(CommandRunner& runner, FileSystem& fs, std::size_t k,
-                     const LineDigest& written) {
+// "network 3's", for the words of a skipped sort.
+std::string networkWords(std::size_t k) {
+  return "network " + decimalText(static_cast<std::int64_t>(k)) + "'s";
+}
+
+}  // namespace
+
+std::optional<ErrorCause> clearStaleBackup(FileSystem& fs, std::size_t k,
+                                           std::size_t networkCount) {
+  const Text backup = listFileName(k, ".BAK");
+  const EntryFacts facts = fs.describe(backup);
+  if (!facts.link && facts.type == EntryType::missing) return std::nullopt;
+  const std::string skipped = "; " + networkWords(k) + " sort commands are skipped and " +
+                              listFileName(k) + " stays unsorted";
+  for (std::size_t j = 1; j <= networkCount; ++j) {
+    const Text list = listFileName(j);
+    const EntryFacts written = fs.describe(list);
+    // A link to the list's name that leads nowhere yet is the list once the list exists.
+    const bool same =
+        (facts.identity && facts.identity == written.identity) ||
+        (facts.link && !facts.identity && facts.linkDestination == written.absoluteName);
+    if (same) {
+      return ErrorCause{backup,  " is the same file as the list ", list, " that this run wrote",
+                        skipped, ", and nothing is removed"};
+    }
+  }
+  if (const Failure removed = fs.remove(backup); !removed.ok()) {
+    return ErrorCause{"cannot remove the stale backup ", backup, ": ", SystemWords{removed.words()},
+                      skipped};
+  }
+  return std::nullopt;
+}
+
+std::optional<ErrorCause> sortNetworkList(CommandRunner& runner, FileSystem& fs, std::size_t k,
+                                          const std::vector<LineDigest>& allWritten) {
+  if (auto skipped = clearStaleBackup(fs, k, allWritten.size())) return skipped;
+  const LineDigest& written = allWritten[k - 1];
   const Text list = listFileName(k);
   const Text backup = listFileName(k, ".BAK");
-  // The list was written afresh by this run, so a backup still there is an interrupted
-  // earlier run's: sorting it would bring its lines back.
-  // A backup that cannot be removed makes the RENAME fail, and the list stays unsorted.
-  if (fs.fileSize(backup)) (void)fs.remove(backup);
   const ArmedBackupEnd armedEnd;
   // A stale backup that stayed must never be put back over the fresh list: the restore is
   // armed before the RENAME only when no backup is there.
   const bool stale = fs.fileSize(backup).has_value();
   if (!stale) fs.armBackupRestore(list, backup);
   runCommand(runner, "RENAME " + list + " " + backup);
-  if (fs.fileSize(list) || !fs.fileSize(backup)) return;  // the rename failed: stays unsorted
+  // The rename failed: the list stays unsorted.
+  if (fs.fileSize(list) || !fs.fileSize(backup)) return std::nullopt;
   if (stale) fs.armBackupRestore(list, backup);
   runCommand(runner, "SORT <" + backup + " >" + list);
   // A sorted list holds exactly the lines written, in any order; a SORT that failed, lost,
   // garbled or duplicated lines is undone. The backup is no measure: the interpreter may have
   // changed it too.
-  if (!keepsWrittenLines(fs, list, backup, written)) return;
-  if (!fs.fileSize(backup)) return;  // the interpreter took the backup away: nothing to delete
+  if (!keepsWrittenLines(fs, list, backup, written)) return std::nullopt;
+  // The interpreter took the backup away: nothing to delete.
+  if (!fs.fileSize(backup)) return std::nullopt;
   runCommand(runner, "DEL " + backup);
   // An interpreter that deleted or changed the list instead of the backup.
   (void)keepsWrittenLines(fs, list, backup, written);
+  return std::nullopt;
 }
-
-}  // namespace
 
 bool asksForSorting(const Text& sortFlag) { return sortFlag == "1"; }
 
 void sortNetworkLists(CommandRunner& runner, FileSystem& fs, const Text& sortFlag,
-                      const std::vector<LineDigest>& written) {
+                      const std::vector<LineDigest>& written, const SkippedSortSink& skipped) {
   if (!asksForSorting(sortFlag)) return;
-  for (std::size_t k = 1; k <= written.size(); ++k) sortNetworkList(runner, fs, k, written[k - 1]);
+  for (std::size_t k = 1; k <= written.size(); ++k) {
+    if (auto why = sortNetworkList(runner, fs, k, written)) skipped({k, *why});
+  }
 }
 
 }  // namespace kelvanir

@@ -56,7 +56,7 @@ std::pair<CheckResult, std::string> checkThenRun(const Injection& row) {
   tell(run, runRunner, row);
   RecordingConsole console;
   NoRunLock lock;
-  Platform platform{run, console, runRunner, OutputCharset::other, lock};
+  Platform platform{run, console, runRunner, OutputCharset::other, lock, [](std::string_view) {}};
   runToEnd(platform, "");
   return {check, fatalReportOf(console.report)};
 }

@@ -125,11 +125,21 @@ TEST(ScreenViewTest, TheScreenOfARunForEachCaller) {
 }
 
 // Not sorted, the screen is the dry run's own; sorted by an outside interpreter, it is shown
-// in the order of the program's own SORT, and the check says so.
+// in the order of the program's own SORT, and the check says so; a list whose sort a run
+// skips is shown unsorted, as that run writes the screen.
 TEST(ScreenViewTest, SortedOrNotAndByWhom) {
   const Bytes unsorted = screenOfRealRun("", withLine(9, "0"));
   const Bytes sorted = screenOfRealRun("");
   ASSERT_NE(unsorted, sorted);
+#ifndef _WIN32
+  const auto staleBackupIsList1 = [](const fs::path& dir) {
+    writeFile(dir / "1.BAK", "STALE\r\n");
+    fs::create_symlink("1.BAK", dir / "1.DAT");
+  };
+  const Bytes backupIsList1 = screenOfRealRun("", staleBackupIsList1);
+  ASSERT_NE(backupIsList1, sorted);
+  ASSERT_NE(backupIsList1, unsorted);
+#endif
   const std::string interpreter = (kSource / "tests/golden/_helpers/fake_interpreter.sh").string();
   const struct {
     const char* name;
@@ -142,6 +152,14 @@ TEST(ScreenViewTest, SortedOrNotAndByWhom) {
       {"SortFlag 0", withLine(9, "0"), {}, kHeading, unsorted, 0},
       {"SortFlag 1, the program's own SORT", nullptr, {}, kHeading, sorted, 0},
 #ifndef _WIN32
+      // The list is written through the link into 1.BAK, which a run therefore neither removes
+      // nor sorts: network 1 stays in conference number order, the others are sorted.
+      {"SortFlag 1, 1.DAT a link to a stale 1.BAK",
+       staleBackupIsList1,
+       {},
+       kHeading,
+       backupIsList1,
+       1},
       {"SortFlag 1, COMSPEC",
        nullptr,
        {{"COMSPEC", interpreter}},

@@ -48,10 +48,13 @@ struct InProcessRun {
   // For each command: how often the console had been handed over when it ran.
   std::vector<int> handOversAtCommands;
   NoRunLock lock;
+  std::vector<std::string> messages;  // the program's own, on standard error
   testing::RecordingRunner commands{
       [this](std::string_view) { handOversAtCommands.push_back(console.handOvers); }};
   void run(std::string_view tail) {
-    Platform platform{*fs, console, commands, OutputCharset::other, lock};
+    Platform platform{*fs,      console,
+                      commands, OutputCharset::other,
+                      lock,     [this](std::string_view line) { messages.emplace_back(line); }};
     EXPECT_EQ(runToEnd(platform, tail), 0);
   }
 };

@@ -21,6 +21,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/check_against_run.h"
@@ -196,6 +197,8 @@ void writeBoard(const fs::path& dir, const Board& board) {
 }
 
 constexpr const char* kAnyContent = "<any content>";
+// An entry that the run removes.
+constexpr const char* kRemoved = "<removed>";
 
 struct FaultCase {
   std::string name;
@@ -204,7 +207,8 @@ struct FaultCase {
   Limits limits;
   std::string report;  // exactly what standard output holds
   // The entries the run creates or changes, with their content afterwards; every other entry
-  // must be as it was. kAnyContent: a file that the run rewrites, checked elsewhere.
+  // must be as it was. kAnyContent: a file that the run rewrites, checked elsewhere; kRemoved:
+  // an entry that the run removes.
   std::map<std::string, std::string> changes;
   // The line that names the report's cause on standard error, without "kelvanir: " and its
   // line end; empty for a run without a report, whose standard error is empty.
@@ -212,6 +216,8 @@ struct FaultCase {
   // Whether the files decide the run's end, as the check must foresee it; a case with a limit
   // of open files or of file size is always one that only the run can know.
   Foresight foresight = Foresight::filesDecide;
+  // A line that the check's report holds (without its line end), when not empty.
+  std::string checkSays = {};
 };
 
 void runFaultCases(const std::vector<FaultCase>& cases) {
@@ -238,6 +244,10 @@ void runFaultCases(const std::vector<FaultCase>& cases) {
     checkLimits.fileSize.reset();
     const ProgramRun check = runLimited(dir.path(), checkLimits, checkArguments);
     EXPECT_EQ(snapshot(dir.path()), before) << "the check changed the board";
+    if (!fault.checkSays.empty()) {
+      EXPECT_NE(check.standardOutput.find("\n" + fault.checkSays + "\n"), std::string::npos)
+          << check.standardOutput;
+    }
 
     const ProgramRun run = runLimited(dir.path(), fault.limits, local);
     expectCheckForesees(check, run,
@@ -251,6 +261,10 @@ void runFaultCases(const std::vector<FaultCase>& cases) {
     Snapshot expected = before;
     for (const auto& [name, content] : fault.changes) {
       const auto found = after.find(name);
+      if (content == kRemoved) {
+        expected.erase(name);
+        continue;
+      }
       if (content == kAnyContent) {
         ASSERT_NE(found, after.end()) << name;
         expected[name] = found->second;
@@ -946,6 +960,156 @@ TEST(FaultMatrixTest, TooManyOpenFiles) {
        "cannot open USERS.SUP for reading: Too many open files"},
       {"26 files: room for all 23", withNetworks(20), nullptr, openFiles(26), "", complete, ""},
   });
+}
+
+// The backup's name is the program's own: a k.BAK left before the run is removed by its own
+// name (a link as a link, anything but a directory), unless it is one of the lists this run
+// wrote, or cannot be removed; then that network's sort commands are skipped with one message,
+// nothing is removed, and its list stays unsorted. The check foresees the message. Each
+// arrangement with the program's own interpreter and with one that moves files into
+// directories, as mv does.
+TEST(FaultMatrixTest, BackupsThatAreNotStaleFiles) {
+  TempDir side;
+  Board board;
+  board.sortFlag = "1";
+  Board two = withNetworks(2);
+  two.sortFlag = "1";
+  const std::string list = kChatterLine + kGeneralLine;
+  const std::string skipped = "; network 1's sort commands are skipped and 1.DAT stays unsorted";
+  const std::string sameAsList1 = "1.BAK is the same file as the list 1.DAT that this run wrote" +
+                                  skipped + ", and nothing is removed";
+  const std::string isADirectory = "cannot remove the stale backup 1.BAK: Is a directory" + skipped;
+  const auto says = [](const std::string& message) {
+    return "  network 1: a run skips its sort commands and says on standard error: kelvanir: " +
+           message;
+  };
+  const auto stale = [](const fs::path& dir) { writeFile(dir / "1.BAK", "STALE\r\n"); };
+  const std::map<std::string, std::function<void(const fs::path&)>> sameFile = {
+      {"1.DAT a link to 1.BAK",
+       [=](const fs::path& dir) {
+         stale(dir);
+         symlinkTo(dir / "1.DAT", "1.BAK");
+       }},
+      {"1.BAK a link to 1.DAT, which the run creates",
+       [](const fs::path& dir) { symlinkTo(dir / "1.BAK", "1.DAT"); }},
+      {"1.DAT a chain of links to 1.BAK",
+       [=](const fs::path& dir) {
+         stale(dir);
+         symlinkTo(dir / "1.LNK", "1.BAK");
+         symlinkTo(dir / "1.DAT", "1.LNK");
+       }},
+  };
+  const auto hardLink = [=](const fs::path& dir) {
+    stale(dir);
+    hardLinkTo(dir / "1.DAT", dir / "1.BAK");
+  };
+  const auto list2IsBackup1 = [=](const fs::path& dir) {
+    stale(dir);
+    symlinkTo(dir / "2.DAT", "1.BAK");
+  };
+  const auto directory = [](const fs::path& dir) {
+    fs::create_directory(dir / "1.BAK");
+    writeFile(dir / "1.BAK" / "KEEP.TXT", "kept\r\n");
+  };
+  const auto linkToDirectory = [](const fs::path& dir) {
+    fs::create_directory(dir / "OLD");
+    writeFile(dir / "OLD" / "KEEP.TXT", "kept\r\n");
+    symlinkTo(dir / "1.BAK", "OLD");
+  };
+  const auto linkToNothing = [](const fs::path& dir) { symlinkTo(dir / "1.BAK", "GONE"); };
+  const auto socketAt = [](const fs::path& dir) {
+    const std::string path = (dir / "1.BAK").string();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    path.copy(address.sun_path, path.size());
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(s);
+  };
+  // A backup that root left in a sticky directory, which the sysop's user may not remove.
+  const auto rootsInSticky = [=](const fs::path& dir) {
+    stale(dir);
+    fs::permissions(dir / "MSGALL.BBS", fs::perms::owner_read | fs::perms::owner_write |
+                                            fs::perms::group_read | fs::perms::group_write |
+                                            fs::perms::others_read | fs::perms::others_write);
+    fs::permissions(dir, fs::perms::all | fs::perms::sticky_bit);
+  };
+  Limits mv;
+  mv.comspec =
+      writeInterpreterWithSort(side.path(), "LC_ALL=C sort <\"${2#<}\" >\"${3#>}\"").string();
+  Limits nobody = asNobody();
+  Limits mvAsNobody = mv;
+  mvAsNobody.unprivileged = true;
+  for (const auto& [by, limits, asNobodyToo] :
+       {std::tuple{"the own interpreter", Limits{}, nobody},
+        std::tuple{"an interpreter that moves into directories", mv, mvAsNobody}}) {
+    SCOPED_TRACE(by);
+    std::vector<FaultCase> cases;
+    for (const auto& [name, prepare] : sameFile) {
+      // The list is where the links lead.
+      const std::string holder = name.starts_with("1.BAK") ? "1.DAT" : "1.BAK";
+      cases.push_back({name,
+                       board,
+                       prepare,
+                       limits,
+                       "",
+                       {{holder, list}, {"MSGALL.BBS", kBoardScreen}},
+                       sameAsList1,
+                       Foresight::filesDecide,
+                       says(sameAsList1)});
+    }
+    cases.push_back({"1.DAT a hard link of 1.BAK",
+                     board,
+                     hardLink,
+                     limits,
+                     "",
+                     {{"1.DAT", list}, {"1.BAK", list}, {"MSGALL.BBS", kBoardScreen}},
+                     sameAsList1,
+                     Foresight::filesDecide,
+                     says(sameAsList1)});
+    const std::string sameAsList2 = "1.BAK is the same file as the list 2.DAT that this run wrote" +
+                                    skipped + ", and nothing is removed";
+    cases.push_back({"2.DAT a link to 1.BAK",
+                     two,
+                     list2IsBackup1,
+                     limits,
+                     "",
+                     {{"1.DAT", list}, {"2.DAT", ""}, {"1.BAK", ""}, {"MSGALL.BBS", kAnyContent}},
+                     sameAsList2,
+                     Foresight::filesDecide,
+                     says(sameAsList2)});
+    cases.push_back({"1.BAK a directory",
+                     board,
+                     directory,
+                     limits,
+                     "",
+                     {{"1.DAT", list}, {"MSGALL.BBS", kBoardScreen}},
+                     isADirectory,
+                     Foresight::filesDecide,
+                     says(isADirectory)});
+    const std::map<std::string, std::string> removedAndSorted = {
+        {"1.DAT", list}, {"1.BAK", kRemoved}, {"MSGALL.BBS", kBoardScreen}};
+    cases.push_back(
+        {"1.BAK a link to a directory", board, linkToDirectory, limits, "", removedAndSorted, ""});
+    cases.push_back(
+        {"1.BAK a link to nothing", board, linkToNothing, limits, "", removedAndSorted, ""});
+    cases.push_back({"1.BAK a FIFO", board, fifo("1.BAK"), limits, "", removedAndSorted, ""});
+    cases.push_back({"1.BAK a socket", board, socketAt, limits, "", removedAndSorted, ""});
+    const std::string notPermitted =
+        "cannot remove the stale backup 1.BAK: Operation not permitted" + skipped;
+    cases.push_back({"1.BAK root's in a sticky directory",
+                     board,
+                     rootsInSticky,
+                     asNobodyToo,
+                     "",
+                     {{"1.DAT", list}, {"MSGALL.BBS", kBoardScreen}},
+                     notPermitted,
+                     Foresight::filesDecide,
+                     says(notPermitted)});
+    runFaultCases(cases);
+  }
 }
 
 }  // namespace

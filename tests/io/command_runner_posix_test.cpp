@@ -66,7 +66,8 @@ esac)";
   writeFile("1.DAT", crlfLines({"b", "a"}));
   LineDigest written;
   for (const char* line : {"b", "a"}) written.add(line);
-  sortNetworkLists(*interpreter, *fs, "1", {written});
+  sortNetworkLists(*interpreter, *fs, "1", {written},
+                   [](const SkippedSort& s) { ADD_FAILURE() << s.why.text(); });
   EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
   EXPECT_FALSE(fileExists("1.BAK"));
 }

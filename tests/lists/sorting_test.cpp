@@ -22,6 +22,11 @@ using testing::writeFile;
 
 using Commands = std::vector<std::string>;
 
+// For the runs in which no network's commands may be skipped.
+const SkippedSortSink kNotSkipped = [](const SkippedSort& skipped) {
+  ADD_FAILURE() << "network " << skipped.network << " skipped: " << skipped.why.text();
+};
+
 // What the run wrote into each of `networks` lists: `lines`, in this order.
 std::vector<LineDigest> written(const std::vector<std::string>& lines, std::size_t networks = 1) {
   LineDigest digest;
@@ -55,7 +60,7 @@ TEST(SortingTest, OnlyExactlyOneSorts) {
     SortRun run;
     RecordingRunner runner;
     writeFile("1.DAT", crlfLines({"b", "a"}));
-    sortNetworkLists(runner, *run.fs, flag, written({"b", "a"}));
+    sortNetworkLists(runner, *run.fs, flag, written({"b", "a"}), kNotSkipped);
     EXPECT_TRUE(runner.commands.empty());
     EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
   }
@@ -66,7 +71,7 @@ TEST(SortingTest, ThreeCommandsPerNetworkInOrder) {
   RecordingRunner runner([&](std::string_view command) { run.builtin.run(command); });
   for (int k : {1, 2, 3, 10, 11, 12})
     writeFile(std::to_string(k) + ".DAT", crlfLines({"b", "A", "a"}));
-  sortNetworkLists(runner, *run.fs, "1", written({"b", "A", "a"}, 12));
+  sortNetworkLists(runner, *run.fs, "1", written({"b", "A", "a"}, 12), kNotSkipped);
   Commands expected;
   for (int k = 1; k <= 12; ++k) {
     const std::string n = std::to_string(k);
@@ -87,7 +92,7 @@ TEST(SortingTest, ThreeCommandsPerNetworkInOrder) {
 TEST(SortingTest, NoNetworksRunNothing) {
   SortRun run;
   RecordingRunner runner;
-  sortNetworkLists(runner, *run.fs, "1", {});
+  sortNetworkLists(runner, *run.fs, "1", {}, kNotSkipped);
   EXPECT_TRUE(runner.commands.empty());
 }
 
@@ -97,7 +102,7 @@ TEST(SortingTest, AnInterpreterWithoutSortKeepsTheListComplete) {
   // still empties the list file.
   RecordingRunner runner = interpreterWhere(run.builtin, "SORT", [&] { writeFile("1.DAT", ""); });
   writeFile("1.DAT", crlfLines({"b", "a"}));
-  sortNetworkLists(runner, *run.fs, "1", written({"b", "a"}));
+  sortNetworkLists(runner, *run.fs, "1", written({"b", "a"}), kNotSkipped);
   EXPECT_EQ(runner.commands, (Commands{"RENAME 1.DAT 1.BAK", "SORT <1.BAK >1.DAT"}));
   EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
   EXPECT_FALSE(fileExists("1.BAK"));
@@ -107,7 +112,7 @@ TEST(SortingTest, AnInterpreterThatCannotRenameLeavesTheListAlone) {
   SortRun run;
   RecordingRunner runner;  // does nothing at all
   writeFile("1.DAT", crlfLines({"b", "a"}));
-  sortNetworkLists(runner, *run.fs, "1", written({"b", "a"}));
+  sortNetworkLists(runner, *run.fs, "1", written({"b", "a"}), kNotSkipped);
   EXPECT_EQ(runner.commands, (Commands{"RENAME 1.DAT 1.BAK"}));
   EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
 }
@@ -117,7 +122,7 @@ TEST(SortingTest, AStaleBackupIsRemovedAndTheFreshListSorted) {
   RecordingRunner runner([&](std::string_view command) { run.builtin.run(command); });
   writeFile("1.DAT", crlfLines({"new b", "new a"}));
   writeFile("1.BAK", crlfLines({"stale"}));
-  sortNetworkLists(runner, *run.fs, "1", written({"new b", "new a"}));
+  sortNetworkLists(runner, *run.fs, "1", written({"new b", "new a"}), kNotSkipped);
   EXPECT_EQ(readFile("1.DAT"), crlfLines({"new a", "new b"}));
   EXPECT_FALSE(fileExists("1.BAK"));
   EXPECT_TRUE(run.messages.empty());
@@ -128,7 +133,7 @@ TEST(SortingTest, ASortThatLosesLinesIsUndone) {
   RecordingRunner runner =
       interpreterWhere(run.builtin, "SORT", [&] { writeFile("1.DAT", crlfLines({"a"})); });
   writeFile("1.DAT", crlfLines({"b", "a"}));
-  sortNetworkLists(runner, *run.fs, "1", written({"b", "a"}));
+  sortNetworkLists(runner, *run.fs, "1", written({"b", "a"}), kNotSkipped);
   EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
   EXPECT_FALSE(fileExists("1.BAK"));
 }
@@ -143,7 +148,7 @@ TEST(SortingTest, ABackupThatCannotBePutBackEndsTheRun) {
       interpreterWhere(builtin, "SORT", [&] { writeFile("1.DAT", crlfLines({"a"})); });
   writeFile("1.DAT", crlfLines({"b", "a"}));
   try {
-    sortNetworkLists(runner, fs, "1", written({"b", "a"}));
+    sortNetworkLists(runner, fs, "1", written({"b", "a"}), kNotSkipped);
     ADD_FAILURE() << "the run went on without its list";
   } catch (const RunError& error) {
     EXPECT_EQ(reportBytes(error),
@@ -182,7 +187,7 @@ TEST(SortingTest, ASortResultMustHoldExactlyTheLinesWritten) {
     RecordingRunner runner =
         interpreterWhere(run.builtin, "SORT", [&] { writeFile("1.DAT", row.sorted); });
     writeFile("1.DAT", crlfLines(lines));
-    sortNetworkLists(runner, *run.fs, "1", written(lines));
+    sortNetworkLists(runner, *run.fs, "1", written(lines), kNotSkipped);
     EXPECT_EQ(readFile("1.DAT"), row.accepted ? row.sorted : original);
     EXPECT_FALSE(fileExists("1.BAK"));
     EXPECT_EQ(runner.commands.size(), row.accepted ? 3u : 2u);
@@ -218,7 +223,7 @@ TEST(SortingTest, ASortThatAlsoChangesTheBackup) {
     writeFile("1.DAT", crlfLines(lines));
     if (row.ends) {
       try {
-        sortNetworkLists(runner, *run.fs, "1", written(lines));
+        sortNetworkLists(runner, *run.fs, "1", written(lines), kNotSkipped);
         ADD_FAILURE() << "a short list was taken for the whole";
       } catch (const RunError& error) {
         EXPECT_EQ(reportBytes(error),
@@ -228,7 +233,7 @@ TEST(SortingTest, ASortThatAlsoChangesTheBackup) {
                   "wrote");
       }
     } else {
-      sortNetworkLists(runner, *run.fs, "1", written(lines));
+      sortNetworkLists(runner, *run.fs, "1", written(lines), kNotSkipped);
     }
     EXPECT_EQ(readFile("1.DAT"), row.listAfter);
     EXPECT_FALSE(fileExists("1.BAK"));
@@ -240,7 +245,7 @@ TEST(SortingTest, AnInterpreterWhoseDelDeletesTheListGetsTheBackupBack) {
   RecordingRunner runner =
       interpreterWhere(run.builtin, "DEL", [&] { std::filesystem::remove("1.DAT"); });
   writeFile("1.DAT", crlfLines({"b", "a"}));
-  sortNetworkLists(runner, *run.fs, "1", written({"b", "a"}));
+  sortNetworkLists(runner, *run.fs, "1", written({"b", "a"}), kNotSkipped);
   EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
   EXPECT_FALSE(fileExists("1.BAK"));
 }
@@ -252,7 +257,7 @@ TEST(SortingTest, AnInterpreterThatDeletesTheBackupKeepsItsResult) {
     if (command.starts_with("SORT")) std::filesystem::remove("1.BAK");
   });
   writeFile("1.DAT", crlfLines({"b", "a"}));
-  sortNetworkLists(runner, *run.fs, "1", written({"b", "a"}));
+  sortNetworkLists(runner, *run.fs, "1", written({"b", "a"}), kNotSkipped);
   EXPECT_EQ(runner.commands, (Commands{"RENAME 1.DAT 1.BAK", "SORT <1.BAK >1.DAT"}));
   EXPECT_EQ(readFile("1.DAT"), crlfLines({"a", "b"}));
 }
@@ -265,7 +270,7 @@ TEST(SortingTest, OwnInterpreterOnAFullDiskKeepsTheList) {
   std::vector<std::string> messages;
   BuiltinInterpreter builtin(fs, [&](std::string_view m) { messages.emplace_back(m); });
   writeFile("1.DAT", crlfLines({"b", "a"}));
-  sortNetworkLists(builtin, fs, "1", written({"b", "a"}));
+  sortNetworkLists(builtin, fs, "1", written({"b", "a"}), kNotSkipped);
   EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
   EXPECT_FALSE(fileExists("1.BAK"));
   EXPECT_EQ(messages, (std::vector<std::string>{"SORT: Disk full"}));
@@ -275,7 +280,7 @@ TEST(SortingTest, AnInterpreterThatCannotStartEndsTheRun) {
   SortRun run;
   auto interpreter = makeOutsideInterpreter("/nonexistent/COMMAND.COM");
   writeFile("1.DAT", crlfLines({"b", "a"}));
-  EXPECT_RUN_ERROR(sortNetworkLists(*interpreter, *run.fs, "1", written({"b", "a"})),
+  EXPECT_RUN_ERROR(sortNetworkLists(*interpreter, *run.fs, "1", written({"b", "a"}), kNotSkipped),
                    ErrorKind::illegalFunctionCall, Location::startInterpreter);
   // The run ends, but never with the list left as its backup.
   EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));

@@ -98,16 +98,22 @@ TEST(WindowsSortingTest, WithoutComspecTheProgramSortsItself) {
   EXPECT_FALSE(board.has("2.BAK"));
 }
 
-TEST(WindowsSortingTest, OwnInterpreterMessagesAreLinesOnStandardError) {
+// A directory 1.BAK, which DeleteFile refuses: network 1's commands are skipped with one line
+// on standard error, ended as Windows ends lines, and the directory stays; network 2 is sorted.
+TEST(WindowsSortingTest, ABackupThatCannotBeRemovedSkipsItsNetworkWithALine) {
   if (fileExists("\\COMMAND.COM")) GTEST_SKIP() << "the drive has a \\COMMAND.COM";
   SortRun board;
-  std::filesystem::create_directory(board.runDir() / "1.BAK");  // RENAME cannot replace it
+  std::filesystem::create_directory(board.runDir() / "1.BAK");
+  writeFile(board.runDir() / "1.BAK" / "KEEP.TXT", "kept\r\n");
   const auto run = board.run({});
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.standardOutput, "");
-  EXPECT_EQ(run.standardError, "Duplicate file name or file not found\r\n");
+  EXPECT_EQ(run.standardError,
+            "kelvanir: cannot remove the stale backup 1.BAK: Access is denied; network 1's sort "
+            "commands are skipped and 1.DAT stays unsorted\r\n");
   EXPECT_EQ(board.file("1.DAT"), crlfLines({kOak, kBirch, kElm}));
   EXPECT_EQ(board.file("2.DAT"), crlfLines({kCarp, kTrout}));
+  EXPECT_EQ(board.file("1.BAK/KEEP.TXT"), "kept\r\n");
 }
 
 TEST(WindowsSortingTest, AnInterpreterThatCannotStartEndsTheRunWithItsReport) {
