@@ -56,28 +56,29 @@ Reading readAll(std::string_view bytes, std::size_t blockSize, bool viewed) {
   return reading;
 }
 
-// The lines that hold "logged on", as the caller log is searched: the numbers, lines and
-// places must be those of searching every line read; a failure the same.
+// The last line that holds "logged on", as the caller log is searched: its number, line and
+// place must be those of searching every line read; a failure the same.
 struct Found {
-  std::vector<std::int64_t> numbers;
-  std::vector<std::string> lines;
-  std::vector<std::size_t> places;
+  std::int64_t number = 0;  // 0 when no line holds it
+  std::string line;
+  std::size_t place = 0;
   ErrorKind failure = ErrorKind::none;
   bool operator==(const Found&) const = default;
 };
 
-Found findAll(std::string_view bytes, std::size_t blockSize) {
+Found findLast(std::string_view bytes, std::size_t blockSize) {
   Found found;
   kelvanir::TextInput input(std::make_unique<kelvanir::fuzzing::MemoryFile>(bytes), "CALLERS.LOG",
                             kelvanir::Location::readCallerLog, blockSize);
   try {
-    input.findLinesWith("logged on", [&](std::string_view line, std::size_t at, std::int64_t n) {
-      found.numbers.push_back(n);
-      found.lines.emplace_back(line);
-      found.places.push_back(at);
-    });
+    if (const auto last = input.findLastLineWith("logged on")) {
+      found.number = last->number;
+      found.line = last->line;
+      found.place = last->at;
+    }
     if (!input.atEndOfText()) kelvanir::fuzzing::fail("the search stopped before the end");
   } catch (const RunError& error) {
+    found = Found{};
     found.failure = error.kind();
   }
   return found;
@@ -85,14 +86,17 @@ Found findAll(std::string_view bytes, std::size_t blockSize) {
 
 Found searchLines(const Reading& reading) {
   Found found;
+  if (reading.failure != ErrorKind::none) {
+    found.failure = reading.failure;
+    return found;
+  }
   for (std::size_t i = 0; i < reading.lines.size(); ++i) {
     const std::size_t at = reading.lines[i].find("logged on");
     if (at == std::string::npos) continue;
-    found.numbers.push_back(static_cast<std::int64_t>(i) + 1);
-    found.lines.push_back(reading.lines[i]);
-    found.places.push_back(at);
+    found.number = static_cast<std::int64_t>(i) + 1;
+    found.line = reading.lines[i];
+    found.place = at;
   }
-  found.failure = reading.failure;
   return found;
 }
 
@@ -155,8 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       chosen.lineEnds != reference.lineEnds) {
     kelvanir::fuzzing::fail("the lines differ from the text-line rule");
   }
-  if (findAll(bytes, blockSize) != searchLines(reference)) {
-    kelvanir::fuzzing::fail("the lines found differ from the lines read and searched");
+  if (findLast(bytes, blockSize) != searchLines(reference)) {
+    kelvanir::fuzzing::fail("the line found differs from the lines read and searched");
   }
   return 0;
 }

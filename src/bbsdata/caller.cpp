@@ -25,13 +25,13 @@ Text findCallerName(FileSystem& fs, const Settings& settings, CallerFacts* facts
                                 Location::readCallerLog);
   if (facts != nullptr) facts->logLineEnds = log.lineEnds();
   Text callerName;
-  log.findLinesWith(kLogonText, [&](std::string_view line, std::size_t at, std::int64_t number) {
-    callerName = callerNameOf(line, at);
+  if (const auto logon = log.findLastLineWith(kLogonText)) {
+    callerName = callerNameOf(logon->line, logon->at);
     if (facts != nullptr) {
-      facts->logLineNumber = number;
-      facts->logLine = line;
+      facts->logLineNumber = logon->number;
+      facts->logLine = logon->line;
     }
-  });
+  }
   log.close();
   if (facts != nullptr) facts->callerName = callerName;
   return callerName;

@@ -197,29 +197,32 @@ std::string_view TextInput::readTextLineView() {
   }
 }
 
-void TextInput::findLinesWith(std::string_view pattern, const FoundLine& found) {
+std::optional<TextInput::FoundLine> TextInput::findLastLineWith(std::string_view pattern) {
   const bool inPlace = searchableInPlace(pattern);
+  std::optional<FoundLine> last;
   std::int64_t number = 0;
   while (!atEndOfText()) {
     if (inPlace) {
-      findInPlainLines(pattern, found, number);
-      if (atEndOfText()) return;
+      findInPlainLines(pattern, last, number);
+      if (atEndOfText()) return last;
     }
     // A line with more in it than its line end, or one that the read block cuts.
     linesRead_ = number;
     const std::string_view line = readTextLineView();
     ++number;
     const std::int64_t p = findText(line, pattern);
-    if (p > 0) found(line, static_cast<std::size_t>(p - 1), number);
+    if (p > 0) last = FoundLine{Text(line), static_cast<std::size_t>(p - 1), number};
   }
+  return last;
 }
 
 // The caller log's fast path: the block is sifted once for control bytes and for the places
 // where the pattern may stand, and only those are looked at, about two line-end bytes and a
 // few places a line. It takes the lines whose only special bytes are their line end (CR LF, or
 // LF in a file with LF line ends), which the text-line rule gives as they stand, and leaves
-// every other line to the rule.
-void TextInput::findInPlainLines(std::string_view pattern, const FoundLine& found,
+// every other line to the rule. Of the lines it takes, only the last that holds the pattern is
+// copied, once the block's lines are done.
+void TextInput::findInPlainLines(std::string_view pattern, std::optional<FoundLine>& last,
                                  std::int64_t& number) {
   const std::uint8_t* data = buffer_.get();
   const PatternSift sift(pattern);
@@ -228,6 +231,18 @@ void TextInput::findInPlainLines(std::string_view pattern, const FoundLine& foun
   const std::size_t lineEndLength = lfEnds ? 1 : 2;
   std::size_t lineStart = position_;
   std::size_t match = std::string_view::npos;  // in the line from lineStart
+  // The block's last line that holds the pattern: its start, end, match and number.
+  std::size_t foundStart = 0;
+  std::size_t foundEnd = 0;
+  std::size_t foundMatch = std::string_view::npos;
+  std::int64_t foundNumber = 0;
+  const auto keepFound = [&] {
+    if (foundMatch == std::string_view::npos) return;
+    if (!last) last.emplace();
+    last->line.assign(reinterpret_cast<const char*>(data + foundStart), foundEnd - foundStart);
+    last->at = foundMatch - foundStart;
+    last->number = foundNumber;
+  };
   // A group is taken while the block holds the pattern's length past its last place, which
   // also covers the LF after a CR at its last place.
   for (std::size_t from = position_; end_ - from >= kSiftWidth - 1 + sift.size();
@@ -242,12 +257,15 @@ void TextInput::findInPlainLines(std::string_view pattern, const FoundLine& foun
         if (data[at] != lineEnd || (!lfEnds && data[at + 1] != kLf) ||
             at - lineStart > static_cast<std::size_t>(kMaxTextLength)) {
           position_ = lineStart;  // the rule decides this line
+          keepFound();
           return;
         }
         ++number;
         if (match != std::string_view::npos) {
-          found(std::string_view(reinterpret_cast<const char*>(data + lineStart), at - lineStart),
-                match - lineStart, number);
+          foundStart = lineStart;
+          foundEnd = at;
+          foundMatch = match;
+          foundNumber = number;
         }
         lineStart = at + lineEndLength;
         match = std::string_view::npos;
@@ -258,6 +276,7 @@ void TextInput::findInPlainLines(std::string_view pattern, const FoundLine& foun
     }
   }
   position_ = lineStart;
+  keepFound();
 }
 
 void TextInput::close() { closeAfterReading(file_); }

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,13 +46,20 @@ class TextInput {
   // whole, and a line that lies within the read block needs no copy.
   std::string_view readTextLineView();
 
+  // A line that holds a searched text: the line, the place of the text's first occurrence in
+  // it, from 0, and the line's number, from 1.
+  struct FoundLine {
+    Text line;
+    std::size_t at = 0;
+    std::int64_t number = 0;
+    bool operator==(const FoundLine&) const = default;
+  };
   // Reads every line to the end of the data, by the rules and with the failures of
-  // readTextLine, and calls `found` for each line that holds `pattern`: the line (valid during
-  // the call), the place of the pattern's first occurrence in it, from 0, and the line's number,
-  // from 1. A line that lies within the read block is searched in place for its end and for the
-  // pattern at once: a busy board's caller log is hundreds of thousands of lines.
-  using FoundLine = std::function<void(std::string_view line, std::size_t at, std::int64_t number)>;
-  void findLinesWith(std::string_view pattern, const FoundLine& found);
+  // readTextLine, and gives the last line that holds `pattern`; nothing when none does. A line
+  // that lies within the read block is searched in place for its end and for the pattern at
+  // once, and only the block's last match is copied: a busy board's caller log is hundreds of
+  // thousands of lines, a third of them logons.
+  std::optional<FoundLine> findLastLineWith(std::string_view pattern);
 
   // True exactly when no byte of data is left; consumes nothing.
   bool atEndOfText();
@@ -76,10 +82,11 @@ class TextInput {
   }
   bool peekSlowly(std::uint8_t& byte);
   // Moves past the lines from the read position on that end within the read block and hold
-  // nothing special but their line end (CR LF, or LF in a file with LF line ends), calling
-  // `found` as findLinesWith does; stops at the first other line. `pattern` is searchable in
-  // place.
-  void findInPlainLines(std::string_view pattern, const FoundLine& found, std::int64_t& number);
+  // nothing special but their line end (CR LF, or LF in a file with LF line ends), keeping the
+  // last of them that holds `pattern` in `last` as findLastLineWith gives it; stops at the first
+  // other line. `pattern` is searchable in place.
+  void findInPlainLines(std::string_view pattern, std::optional<FoundLine>& last,
+                        std::int64_t& number);
   void chooseLineEnds();
 
   std::unique_ptr<File> file_;

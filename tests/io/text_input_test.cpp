@@ -188,23 +188,23 @@ struct FoundLine {
   bool operator==(const FoundLine&) const = default;
 };
 
-std::vector<FoundLine> findLines(std::string_view bytes, std::size_t blockSize) {
+std::optional<FoundLine> findLastLine(std::string_view bytes, std::size_t blockSize) {
   TempDir dir;
   writeFile("IN.TXT", bytes);
   auto fs = makeSystemFileSystem();
   auto opened = fs->open("IN.TXT", OpenWay::textInput);
   TextInput input(std::move(opened.value), "IN.TXT", Location::readCallerLog, blockSize);
-  std::vector<FoundLine> found;
-  input.findLinesWith("logged on", [&](std::string_view line, std::size_t at, std::int64_t n) {
-    found.push_back({n, std::string(line), at});
-  });
+  const auto found = input.findLastLineWith("logged on");
   EXPECT_TRUE(input.atEndOfText());
-  return found;
+  if (!found) return std::nullopt;
+  return FoundLine{found->number, found->line, found->at};
 }
 
 // A line that lies plainly in the read block is searched in place, any other by the rules;
-// which one it is depends on the block size, the line ends and the bytes in the line.
-TEST(TextInputTest, FindLinesWithAText) {
+// which one it is depends on the block size, the line ends and the bytes in the line. Every
+// file is searched whole and cut after each of its lines, so that each line that holds the
+// text is once the last.
+TEST(TextInputTest, FindLastLineWithAText) {
   constexpr std::size_t kNone = std::string::npos;
   const struct {
     std::string bytes;  // of the line, without its line end
@@ -258,7 +258,24 @@ TEST(TextInputTest, FindLinesWithAText) {
     for (const std::size_t block :
          {1, 2, 3, 7, 16, 17, 23, 24, 25, 26, 31, 32, 33, 47, 64, 65536}) {
       SCOPED_TRACE(std::string(file.name) + ", block " + std::to_string(block));
-      EXPECT_EQ(findLines(file.bytes, block), file.expected);
+      EXPECT_EQ(findLastLine(file.bytes, block),
+                file.expected.empty() ? std::nullopt : std::optional(file.expected.back()));
+    }
+  }
+  // The plain lines cut after each line: the last line found is the last of those before.
+  for (std::size_t cut = 0; cut <= std::size(rows); ++cut) {
+    std::string bytes;
+    std::optional<FoundLine> expectedLast;
+    for (std::size_t i = 0; i < cut; ++i) {
+      bytes += rows[i].bytes + "\r\n";
+      if (rows[i].at != kNone) {
+        expectedLast = FoundLine{static_cast<std::int64_t>(i) + 1, rows[i].line, rows[i].at};
+      }
+    }
+    bytes += "   Logged off\r\n" + std::string(100, 'x') + "\r\n";
+    for (const std::size_t block : {16, 17, 33, 65536}) {
+      SCOPED_TRACE("cut after line " + std::to_string(cut) + ", block " + std::to_string(block));
+      EXPECT_EQ(findLastLine(bytes, block), expectedLast);
     }
   }
 }
@@ -273,12 +290,8 @@ TEST(TextInputTest, FindLinesWithFailsAtALineBeyondTheTextLimit) {
     auto fs = makeSystemFileSystem();
     auto opened = fs->open("IN.TXT", OpenWay::textInput);
     TextInput input(std::move(opened.value), "IN.TXT", Location::readCallerLog, block);
-    std::vector<std::string> found;
-    EXPECT_RUN_ERROR(
-        input.findLinesWith("logged on", [&](std::string_view line, std::size_t,
-                                             std::int64_t) { found.emplace_back(line); }),
-        ErrorKind::outOfStringSpace, Location::readCallerLog);
-    EXPECT_EQ(found, (Lines{"A logged on"}));
+    EXPECT_RUN_ERROR((void)input.findLastLineWith("logged on"), ErrorKind::outOfStringSpace,
+                     Location::readCallerLog);
   }
 }
 
@@ -319,7 +332,7 @@ TEST(TextInputTest, CausesNameTheLine) {
         TextInput input(std::move(opened.value), "LOGS\\IN.TXT", Location::readCallerLog, block);
         const auto read = [&] {
           if (way == Way::search) {
-            input.findLinesWith("B", [](std::string_view, std::size_t, std::int64_t) {});
+            (void)input.findLastLineWith("B");
             return;
           }
           for (std::size_t n = 0; n <= row.readLines; ++n) {
