@@ -19,7 +19,9 @@
 //   supplement_checks/<board>  only the USERS.SUP opens, reads and closes of the scan
 // Options besides Google Benchmark's: --boards=DIR (default: a folder in the system's
 // temporary directory), --quick (the large and the one-network board only), --program=PATH (another
-// build of the program, to compare; the phases are always those of this build).
+// build of the program, to compare; the phases are always those of this build),
+// --side-by-side=ROUNDS (only the large board's program, floor and baseline, in turn, ROUNDS
+// rounds, then their fastest and median times and the ratios; no Google Benchmark run).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <pty.h>
@@ -32,6 +34,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -481,11 +484,67 @@ void printSummary(const std::vector<Board>& boards) {
   }
 }
 
+double medianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The program, the floor and the bare baseline on one board, side by side: after one run of
+// each to warm the caches, `rounds` rounds of one run of each, the order turning every round,
+// so that the drift of a shared machine's speed falls on all three alike. Prints the fastest
+// and the median wall time of each, the program's ratios to the floor (fastest to fastest,
+// median to median, and the median of the rounds' own ratios) and its peak memory.
+int compareSideBySide(const Board& board, std::int64_t supplementChecks, int rounds) {
+  struct Contender {
+    const char* name;
+    std::vector<std::string> argv;
+    std::vector<double> ms;
+    long maxRssKiB = 0;
+  };
+  std::vector<Contender> contenders = {{"program", programArgs(), {}},
+                                       {"floor", floorArgs(board, supplementChecks), {}},
+                                       {"baseline", baselineArgs(board), {}}};
+  for (int round = -1; round < rounds; ++round) {
+    for (std::size_t i = 0; i < contenders.size(); ++i) {
+      Contender& contender = contenders[(i + static_cast<std::size_t>(round + 1)) % 3];
+      const ChildRun run = runChild(board.directory, contender.argv);
+      if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
+        std::fprintf(stderr, "%s failed on board %s\n", contender.name, board.name.c_str());
+        return 1;
+      }
+      if (round < 0) continue;
+      contender.ms.push_back(run.seconds * 1e3);
+      contender.maxRssKiB = std::max(contender.maxRssKiB, run.maxRssKiB);
+    }
+  }
+  std::printf("Board %s side by side, %d rounds (supplement checks: %jd); wall time in ms\n",
+              board.name.c_str(), rounds, static_cast<std::intmax_t>(supplementChecks));
+  std::printf("%-9s %9s %9s %11s\n", "", "fastest", "median", "maxrss KiB");
+  for (const Contender& c : contenders) {
+    std::printf("%-9s %9.2f %9.2f %11ld\n", c.name, *std::min_element(c.ms.begin(), c.ms.end()),
+                medianOf(c.ms), c.maxRssKiB);
+  }
+  const std::vector<double>& program = contenders[0].ms;
+  const std::vector<double>& floor = contenders[1].ms;
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < program.size(); ++i) ratios.push_back(program[i] / floor[i]);
+  std::printf(
+      "program / floor: fastest %.3f, median %.3f, median of the rounds' ratios %.3f (target at "
+      "most 1.25); peak memory %.2f MiB (target at most 4)\n",
+      *std::min_element(program.begin(), program.end()) /
+          *std::min_element(floor.begin(), floor.end()),
+      medianOf(program) / medianOf(floor), medianOf(ratios),
+      static_cast<double>(contenders[0].maxRssKiB) / 1024.0);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   fs::path boardRoot = fs::temp_directory_path() / "kelvanir-bench-boards";
   bool quick = false;
+  int sideBySideRounds = 0;
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -495,6 +554,8 @@ int main(int argc, char** argv) {
       programPath() = std::string(arg.substr(10));
     } else if (arg == "--quick") {
       quick = true;
+    } else if (arg.starts_with("--side-by-side=")) {
+      sideBySideRounds = std::atoi(argv[i] + 15);
     } else {
       rest.push_back(argv[i]);
     }
@@ -503,7 +564,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&restCount, rest.data());
 
   std::vector<Board> boards;
-  if (!quick) {
+  if (!quick && sideBySideRounds == 0) {
     for (const std::int64_t conferences : {1000, 2000, 4000, 8000}) {
       BoardShape shape;
       shape.conferences = conferences;
@@ -525,7 +586,7 @@ int main(int argc, char** argv) {
                         .logLines = 1000,
                         .supplementPercent = 0,
                         .sorting = false};
-  boards.push_back({"huge", huge, boardRoot / "huge"});
+  if (sideBySideRounds == 0) boards.push_back({"huge", huge, boardRoot / "huge"});
   boards.push_back({"large", large, boardRoot / "large"});
 
   std::map<std::string, std::int64_t> supplementChecks;
@@ -539,6 +600,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the program failed on board %s\n", board.name.c_str());
       return 1;
     }
+  }
+
+  if (sideBySideRounds > 0) {
+    return compareSideBySide(boards.back(), supplementChecks["large"], sideBySideRounds);
   }
 
   for (const Board& board : boards) {
