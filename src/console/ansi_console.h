@@ -23,6 +23,7 @@ class AnsiConsole final : public Console {
     out_.reserve(4096);
   }
 
+  bool showsDrawing() const override { return true; }
   void clearScreen() override;
   void moveCursor(int row, int column) override;
   void setColours(int foreground, int background) override;

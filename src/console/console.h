@@ -28,6 +28,9 @@ class Console {
   Console& operator=(const Console&) = delete;
   virtual ~Console() = default;
 
+  // True when what is drawn reaches a screen. Where it reaches none, the banner and the panel
+  // are not composed at all: a run makes thousands of redraws.
+  virtual bool showsDrawing() const = 0;
   // Drawing, in code page 437 bytes. Nothing is shown before `present`, which shows everything
   // drawn since the last call at once.
   virtual void clearScreen() = 0;

@@ -25,6 +25,7 @@ class SilentConsole final : public Console {
                           std::string_view bytes) { terminal->write(bytes); },
                       writeErrorLine) {}
 
+  bool showsDrawing() const override { return false; }
   void clearScreen() override {}
   void moveCursor(int, int) override {}
   void setColours(int, int) override {}

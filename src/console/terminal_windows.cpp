@@ -202,6 +202,7 @@ class WindowsConsole final : public Console {
   WindowsConsole(const WindowsConsole&) = delete;
   WindowsConsole& operator=(const WindowsConsole&) = delete;
 
+  bool showsDrawing() const override { return true; }
   void clearScreen() override {
     screen_.clear();
     clearPending_ = true;

@@ -20,6 +20,7 @@ constexpr std::string_view kMarkerText(&kMarkerByte, 1);
 }  // namespace
 
 void showBanner(Console& console) {
+  if (!console.showsDrawing()) return;
   console.clearScreen();
   console.moveCursor(1, 1);
   console.setColours(kBlack, kLightCyan);
@@ -32,6 +33,7 @@ void showBanner(Console& console) {
 }
 
 void markStep(Console& console, int step) {
+  if (!console.showsDrawing()) return;
   for (int s = 1; s <= 4; ++s) {
     console.moveCursor(s + 2, 1);
     console.setForeground(s == step ? kLightRed : kBrightWhite);
@@ -44,6 +46,7 @@ void markStep(Console& console, int step) {
 }
 
 void finishPanel(Console& console) {
+  if (!console.showsDrawing()) return;
   console.moveCursor(5, 1);
   console.setForeground(kBrightWhite);
   console.writeText(kMarkerText);

@@ -22,6 +22,7 @@ class RecordingConsole final : public Console {
   static constexpr int kRows = 25;
   static constexpr int kColumns = 80;
 
+  bool showsDrawing() const override { return true; }
   void clearScreen() override;
   void moveCursor(int row, int column) override;
   void setColours(int foreground, int background) override;
