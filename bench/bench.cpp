@@ -370,9 +370,9 @@ void measureSupplementChecks(benchmark::State& state, const Board& board) {
   kelvanir::SupplementLayout layout{board.shape.conferences, board.shape.fileAreas};
   const std::int64_t checks = board.shape.conferences * board.shape.supplementPercent / 100;
   for (auto _ : state) {
+    kelvanir::SupplementFile supplement(*fileSystem, "BBS\\", layout);
     for (std::int64_t c = 1; c <= checks; ++c) {
-      benchmark::DoNotOptimize(
-          kelvanir::readAccessFlag(*fileSystem, "BBS\\", layout, board.shape.caller(), c));
+      benchmark::DoNotOptimize(supplement.readAccessFlag(board.shape.caller(), c));
     }
   }
   state.counters["checks"] = static_cast<double>(checks);

@@ -9,6 +9,7 @@
 
 #include "base/text.h"
 #include "io/file_system.h"
+#include "io/record_file.h"
 
 namespace kelvanir {
 
@@ -18,10 +19,20 @@ struct SupplementLayout {
   std::int64_t recordLength() const { return 10 * conferenceCount + 2 * fileAreaCount; }
 };
 
-// The AccessFlag of user r (r >= 1) for conference c: USERS.SUP in `dataDir` is opened,
-// created empty when missing, read and closed again on every call. Only the two bytes of the
-// flag are read. A user number below 1 is "Bad record number".
-std::int16_t readAccessFlag(FileSystem& fs, const Text& dataDir, const SupplementLayout& layout,
-                            std::int64_t r, std::int64_t c);
+// USERS.SUP in `dataDir` for a conference scan: opened, created empty when missing, read and
+// closed again for every flag, as the host BBS expects of a program that reads it; the path is
+// joined once for all of them.
+class SupplementFile {
+ public:
+  SupplementFile(FileSystem& fs, const Text& dataDir, const SupplementLayout& layout);
+
+  // The AccessFlag of user r (r >= 1) for conference c. Only the two bytes of the flag are
+  // read. A user number below 1 is "Bad record number".
+  std::int16_t readAccessFlag(std::int64_t r, std::int64_t c);
+
+ private:
+  SupplementLayout layout_;
+  ByteFileReads reads_;
+};
 
 }  // namespace kelvanir

@@ -76,7 +76,8 @@ IoResult<std::unique_ptr<File>> DryRunFileSystem::open(std::string_view path, Op
       return real_.describe(input).identity;
     };
     if (opening.failure.ok() && opening.facts.identity &&
-        protected_.refuses(path, *opening.facts.identity, identify, /*created=*/false)) {
+        protected_.refuses(path, *opening.facts.identity, identify, /*created=*/false,
+                           /*namesKept=*/false)) {
       opening.failure = Failure(ErrorKind::pathFileAccessError, kSameAsInput);
     }
     // A link to an output that this run has written, which so far exists only here.

@@ -3,6 +3,16 @@
 
 namespace kelvanir {
 
+OneRead FileSystem::readOnce(std::string_view path, std::uint64_t offset,
+                             std::span<std::uint8_t> out) {
+  auto opened = open(path, OpenWay::recordFile);
+  if (!opened.ok()) return {opened.failure, ErrorKind::none, 0};
+  IoResult<std::size_t> read{0, ErrorKind::none};
+  if (!out.empty()) read = opened.value->readAt(offset, out);
+  (void)opened.value->close();
+  return {ErrorKind::none, read.failure, read.value};
+}
+
 ErrorKind openFailureKind(OpenFailure failure, OpenWay way) {
   switch (failure) {
     case OpenFailure::missingFile:

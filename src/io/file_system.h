@@ -155,6 +155,14 @@ struct OpenOutlook {
   std::string unknowable;
 };
 
+// What a file opened for one read gives: the failure of its open, else that of the read, and
+// how many bytes were read.
+struct OneRead {
+  Failure open;
+  Failure read;
+  std::size_t bytes = 0;
+};
+
 class FileSystem {
  public:
   FileSystem() = default;
@@ -165,6 +173,12 @@ class FileSystem {
   // io/open_rules.h) gives for what the system answered: an open either gives a file or
   // changes nothing on the disk, but for a missing output or record file that it creates.
   virtual IoResult<std::unique_ptr<File>> open(std::string_view path, OpenWay way) = 0;
+  // Opens `path` as open(path, OpenWay::recordFile) does, reads up to out.size() bytes at
+  // `offset` (fewer only at the end of the file; no read when `out` is empty) and closes it
+  // again, as USERS.SUP is opened, read and closed for every access flag. The close of a file
+  // only read loses nothing, so its failure is none of the caller's.
+  [[nodiscard]] virtual OneRead readOnce(std::string_view path, std::uint64_t offset,
+                                         std::span<std::uint8_t> out);
   // The length of an existing regular file, nothing when there is none.
   [[nodiscard]] virtual std::optional<std::uint64_t> fileSize(std::string_view path) = 0;
   // Gives the file `from` the name `to`. A rename never replaces its target: when another

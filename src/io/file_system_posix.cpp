@@ -36,6 +36,7 @@ void useBlocking(int fd) {
 struct OpenAttempt {
   int fd = -1;
   OpenFacts facts;
+  bool asWritten = false;  // opened by the path as written, before any lookup
 };
 
 // Opens an output for writing without emptying it; creating it never follows a symbolic link
@@ -111,39 +112,50 @@ OpenAttempt createRecordFile(const std::string& path, OpenAttempt missing) {
 class PosixFileSystem final : public FileSystem {
  public:
   IoResult<std::unique_ptr<File>> open(std::string_view dosPath, OpenWay way) override {
-    if (way == OpenWay::textOutput) return openOutput(dosPath, lookUp(dosPath));
-    // A file that exists as written is the one the lookup finds, so the open as written comes
-    // first and the lookup only when it fails; USERS.SUP is opened for every supplement check.
-    // Only an existing file is opened so: a missing one is created under the lookup's name.
-    OpenAttempt opened;
-    const std::string slashed = slashedPath(dosPath);
-    const bool own = isOwnName(dosPath);
-    const bool triedAsWritten = own || lookupKeepsWhenPresent(slashed);
-    if (triedAsWritten) opened = openForReading(slashed, way);
-    std::string path = slashed;
-    if (opened.fd < 0) {
-      path = own ? slashed : systemPath(dosPath);
-      // A missing file that the lookup names as written has failed already.
-      if (!triedAsWritten || path != slashed) opened = openForReading(path, way);
-      if (opened.fd < 0 && opened.facts.readWrite.says == SystemAnswer::Says::missing &&
-          way == OpenWay::recordFile) {
-        opened = createRecordFile(path, std::move(opened));
-      }
+    if (way == OpenWay::textOutput) {
+      onceKnown_ = false;
+      return openOutput(dosPath, lookUp(dosPath));
     }
-    // Every input must be a regular file: a directory opens for reading, a device such as
-    // /dev/zero or a FIFO may never end (or never start), and a record file is read at byte
-    // offsets, which only a file on a disk has.
-    struct stat info;
-    if (opened.fd >= 0 ? ::fstat(opened.fd, &info) != 0 : ::stat(path.c_str(), &info) != 0) {
-      const int error = errno;
-      if (opened.fd >= 0) {
-        ::close(opened.fd);
-        return {nullptr, systemFailure(ErrorKind::pathFileAccessError, error)};
+    otherOperation();
+    std::string path;
+    OpenAttempt opened = openExisting(dosPath, way, path);
+    return opened.fd == kFstatFailed ? IoResult<std::unique_ptr<File>>{nullptr, fstatFailure_}
+                                     : decided(way, path, opened);
+  }
+
+  // USERS.SUP is opened for every access flag of a scan, with nothing else done in between.
+  // Once one such open has found it a regular file by its path as written, the next opens of
+  // the same path with the same access, where this file system has done nothing else meanwhile,
+  // skip looking at it again: only another program could have put something else under its
+  // name since. Should one have, a FIFO or a directory fails the read and is refused then, as
+  // the open refuses it.
+  OneRead readOnce(std::string_view dosPath, std::uint64_t offset,
+                   std::span<std::uint8_t> out) override {
+    const bool again = onceKnown_ && dosPath == onceName_;
+    otherOperation();
+    if (again) {
+      const int fd = ::open(onceSystemPath_.c_str(), onceAccess_ | kOpenFlags);
+      if (fd >= 0) {
+        onceKnown_ = true;
+        return readAndCloseUnlooked(fd, onceSystemPath_, offset, out);
       }
-    } else {
-      opened.facts.type = entryTypeOf(info.st_mode);
+      // The open by the rules, with its failures, as at the first open.
     }
-    return decided(way, path, opened);
+    std::string path;
+    OpenAttempt opened = openExisting(dosPath, OpenWay::recordFile, path);
+    if (opened.fd == kFstatFailed) return {fstatFailure_, ErrorKind::none, 0};
+    const int access = opened.facts.readWrite.ok() ? O_RDWR
+                       : opened.facts.write.ok()   ? O_WRONLY
+                                                   : O_RDONLY;
+    auto file = decided(OpenWay::recordFile, path, opened);
+    if (!file.ok()) return {file.failure, ErrorKind::none, 0};
+    if (opened.asWritten) {
+      onceName_.assign(dosPath);
+      onceSystemPath_ = path;
+      onceAccess_ = access;
+      onceKnown_ = true;
+    }
+    return readAndClose(*file.value, offset, out);
   }
 
   // Each of these tries the path as written first where that cannot differ from the lookup:
@@ -189,22 +201,111 @@ class PosixFileSystem final : public FileSystem {
     return decideRemove(callAnswer(::unlink(path.c_str()) == 0 ? 0 : errno));
   }
 
-  void protectInput(std::string_view dosPath) override { protected_.addInput(dosPath); }
+  void protectInput(std::string_view dosPath) override {
+    otherOperation();
+    protected_.addInput(dosPath);
+  }
 
-  void claimOwnName(std::string_view dosPath) override { ownNames_.emplace(dosPath); }
+  void claimOwnName(std::string_view dosPath) override {
+    otherOperation();
+    ownNames_.emplace(dosPath);
+  }
 
-  EntryFacts describe(std::string_view dosPath) override { return describeEntry(lookUp(dosPath)); }
+  EntryFacts describe(std::string_view dosPath) override {
+    otherOperation();
+    return describeEntry(lookUp(dosPath));
+  }
 
   OpenOutlook predictOpen(std::string_view dosPath, OpenWay way) override {
+    otherOperation();
     return predictOpenAt(lookUp(dosPath), way);
   }
 
   // Own names are exact, so the system's names are the DOS names themselves.
   void armBackupRestore(std::string_view list, std::string_view backup) override {
+    otherOperation();
     kelvanir::armBackupRestore(list, backup);
   }
 
  private:
+  // The descriptor of an open whose file could not be looked at.
+  static constexpr int kFstatFailed = -2;
+
+  // Whatever this file system does may change what a name names (a rename, a removal, a file
+  // created), so what was found of names before holds no longer.
+  void otherOperation() {
+    outputsOnly_ = false;
+    onceKnown_ = false;
+  }
+
+  // The calls of opening an input or a record file, and what the opened file is; `path` is set
+  // to the system path they were made on. A file that exists as written is the one the lookup
+  // finds, so the open as written comes first and the lookup only when it fails; USERS.SUP is
+  // opened for every supplement check. Only an existing file is opened so: a missing one is
+  // created under the lookup's name. A file that opened but cannot be looked at is closed
+  // again, its descriptor kFstatFailed and its failure in fstatFailure_.
+  OpenAttempt openExisting(std::string_view dosPath, OpenWay way, std::string& path) {
+    OpenAttempt opened;
+    const std::string slashed = slashedPath(dosPath);
+    const bool own = isOwnName(dosPath);
+    const bool triedAsWritten = own || lookupKeepsWhenPresent(slashed);
+    if (triedAsWritten) opened = openForReading(slashed, way);
+    opened.asWritten = opened.fd >= 0;
+    path = slashed;
+    if (opened.fd < 0) {
+      path = own ? slashed : systemPath(dosPath);
+      // A missing file that the lookup names as written has failed already.
+      if (!triedAsWritten || path != slashed) opened = openForReading(path, way);
+      if (opened.fd < 0 && opened.facts.readWrite.says == SystemAnswer::Says::missing &&
+          way == OpenWay::recordFile) {
+        opened = createRecordFile(path, std::move(opened));
+      }
+    }
+    // Every input must be a regular file: a directory opens for reading, a device such as
+    // /dev/zero or a FIFO may never end (or never start), and a record file is read at byte
+    // offsets, which only a file on a disk has.
+    struct stat info;
+    if (opened.fd >= 0 ? ::fstat(opened.fd, &info) != 0 : ::stat(path.c_str(), &info) != 0) {
+      const int error = errno;
+      if (opened.fd >= 0) {
+        ::close(opened.fd);
+        opened.fd = kFstatFailed;
+        fstatFailure_ = systemFailure(ErrorKind::pathFileAccessError, error);
+      }
+    } else {
+      opened.facts.type = entryTypeOf(info.st_mode);
+    }
+    return opened;
+  }
+
+  // Reads and closes a record file that readOnce opened and looked at.
+  static OneRead readAndClose(File& file, std::uint64_t offset, std::span<std::uint8_t> out) {
+    IoResult<std::size_t> read{0, ErrorKind::none};
+    if (!out.empty()) read = file.readAt(offset, out);
+    (void)file.close();
+    return {ErrorKind::none, read.failure, read.value};
+  }
+
+  // The same for the record file `fd`, opened from `path` and not looked at: a read that fails
+  // is first taken as the refusal of the open, decided by the rule of opening for what the file
+  // is.
+  static OneRead readAndCloseUnlooked(int fd, const std::string& path, std::uint64_t offset,
+                                      std::span<std::uint8_t> out) {
+    PosixFile file(fd);
+    IoResult<std::size_t> read{0, ErrorKind::none};
+    if (!out.empty()) read = file.readAt(offset, out);
+    struct stat info;
+    if (!read.ok() && ::fstat(fd, &info) == 0) {
+      OpenFacts facts;
+      facts.type = entryTypeOf(info.st_mode);
+      if (const Failure refused = refusal(OpenWay::recordFile, path, facts); !refused.ok()) {
+        return {refused, ErrorKind::none, 0};
+      }
+    }
+    (void)file.close();
+    return {ErrorKind::none, read.failure, read.value};
+  }
+
   bool isOwnName(std::string_view dosPath) const { return ownNames_.contains(dosPath); }
 
   // The system path of `dosPath`: an own name exactly as written, any other by the lookup.
@@ -230,6 +331,8 @@ class PosixFileSystem final : public FileSystem {
   // The file is checked while it is open and before it is emptied, so that no other name
   // for it can come between the check and the emptying.
   IoResult<std::unique_ptr<File>> openOutput(std::string_view dosPath, const std::string& path) {
+    const bool namesKept = outputsOnly_;
+    outputsOnly_ = false;
     bool created = false;
     OpenAttempt opened = openOutputDescriptor(path, created);
     const int fd = opened.fd;
@@ -243,9 +346,10 @@ class PosixFileSystem final : public FileSystem {
     }
     const FileIdentity identity = identityOf(info);
     const auto identifyNow = [this](std::string_view other) { return identify(other); };
-    if (protected_.refuses(dosPath, identity, identifyNow, created)) {
+    if (protected_.refuses(dosPath, identity, identifyNow, created, namesKept && !created)) {
       return {nullptr, Failure(ErrorKind::pathFileAccessError, kSameAsInput)};
     }
+    outputsOnly_ = true;
     // A file this open made is empty already. Emptying it anyway would cost more than the call:
     // a file system that sees a file emptied writes it out when it is closed (ext4 does, so
     // that a file rewritten in place is never lost), and deleting or emptying it later then
@@ -279,6 +383,15 @@ class PosixFileSystem final : public FileSystem {
 
   ProtectedFiles protected_;
   std::set<std::string, std::less<>> ownNames_;
+  Failure fstatFailure_;
+  // Nothing done since the last output was checked but opening outputs (see ProtectedFiles).
+  bool outputsOnly_ = false;
+  // The record file that the last readOnce found a regular file by its path as written, with
+  // the access it granted, while nothing else has been done since.
+  bool onceKnown_ = false;
+  std::string onceName_;
+  std::string onceSystemPath_;
+  int onceAccess_ = 0;
 };
 
 }  // namespace

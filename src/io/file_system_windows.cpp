@@ -176,7 +176,8 @@ class WindowsFileSystem final : public FileSystem {
     // Whether this open made the file is not kept: comparing a new file with the earlier
     // outputs as well is never wrong.
     const bool created = false;
-    if (identity && protected_.refuses(dosPath, *identity, identify, created)) {
+    if (identity &&
+        protected_.refuses(dosPath, *identity, identify, created, /*namesKept=*/false)) {
       return {nullptr, Failure(ErrorKind::pathFileAccessError, kSameAsInput)};
     }
     if (onDisk && !::SetEndOfFile(handle)) {

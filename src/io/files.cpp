@@ -65,10 +65,14 @@ ErrorCause badFileNameCause(std::string_view path, std::size_t at, OpenWay way) 
 
 }  // namespace
 
-std::unique_ptr<File> openFile(FileSystem& fs, std::string_view path, OpenWay way, Location at) {
+void raiseIfBadFileName(std::string_view path, OpenWay way, Location at) {
   if (const auto bad = badFileNameAt(path)) {
     throw RunError(ErrorKind::badFileName, at, badFileNameCause(path, *bad, way));
   }
+}
+
+std::unique_ptr<File> openFile(FileSystem& fs, std::string_view path, OpenWay way, Location at) {
+  raiseIfBadFileName(path, way, at);
   auto opened = fs.open(path, way);
   if (!opened.ok()) throw RunError(opened.failure.kind, at, openCause(path, way, opened.failure));
   return std::move(opened.value);

@@ -24,6 +24,9 @@ std::optional<std::size_t> badFileNameAt(std::string_view path);
 // loses nothing then, so it is not reported.
 void closeAfterReading(std::unique_ptr<File>& file);
 
+// Raises "Bad file name" at `at`, with its cause, when `path` is one; opened `way`.
+void raiseIfBadFileName(std::string_view path, OpenWay way, Location at);
+
 // Opens `path`; raises "Bad file name" or the system's failure at `at`, with its cause. Never
 // returns null.
 std::unique_ptr<File> openFile(FileSystem& fs, std::string_view path, OpenWay way, Location at);

@@ -80,6 +80,26 @@ void ByteFile::readBytesAt(std::int64_t p, std::span<std::uint8_t> out) {
 
 void ByteFile::close() { closeAfterReading(file_); }
 
+void ByteFileReads::readBytesAt(std::int64_t p, std::span<std::uint8_t> out) {
+  if (!nameChecked_) {
+    raiseIfBadFileName(path_, OpenWay::recordFile, openAt_);
+    nameChecked_ = true;
+  }
+  // A position below 1 is found once the file is open, as ByteFile finds it.
+  const bool before = p < 1;
+  const OneRead done = before ? fs_.readOnce(path_, 0, {})
+                              : fs_.readOnce(path_, static_cast<std::uint64_t>(p - 1), out);
+  if (!done.open.ok()) {
+    throw RunError(done.open.kind, openAt_, openCause(path_, OpenWay::recordFile, done.open));
+  }
+  if (before) {
+    throw RunError(ErrorKind::badRecordNumber, readAt_,
+                   badPositionCause(path_, "byte position", p));
+  }
+  raiseIfFailed(done.read, FileStep::read, path_, readAt_);
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(done.bytes), out.end(), std::uint8_t{0});
+}
+
 RecordFile openRecordFile(FileSystem& fs, std::string_view path, std::size_t recordLength,
                           Location openAt, Location readAt) {
   return RecordFile(openFile(fs, path, OpenWay::recordFile, openAt), path, recordLength, readAt);

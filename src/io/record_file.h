@@ -68,6 +68,25 @@ class ByteFile {
   Location readAt_;
 };
 
+// A byte file opened for every read and closed after it, as USERS.SUP is for each access
+// flag: each read opens it as openByteFile does (created empty when missing), reads and closes
+// it. Its path is checked for a bad file name at the first open only, since it never changes.
+class ByteFileReads {
+ public:
+  ByteFileReads(FileSystem& fs, std::string_view path, Location openAt, Location readAt)
+      : fs_(fs), path_(path), openAt_(openAt), readAt_(readAt) {}
+
+  // Fills `out` as ByteFile::readBytesAt does, the file opened before and closed after.
+  void readBytesAt(std::int64_t p, std::span<std::uint8_t> out);
+
+ private:
+  FileSystem& fs_;
+  std::string path_;
+  Location openAt_;
+  Location readAt_;
+  bool nameChecked_ = false;
+};
+
 RecordFile openRecordFile(FileSystem& fs, std::string_view path, std::size_t recordLength,
                           Location openAt, Location readAt);
 ByteFile openByteFile(FileSystem& fs, std::string_view path, Location openAt, Location readAt);

@@ -36,6 +36,7 @@ ListsWritten selectConferences(FileSystem& fs, const Configuration& configuratio
   RecordFile conferences = openRecordFile(fs, conferencesPath, kConferenceRecordLength,
                                           Location::openConferences, Location::readConferences);
   layout.conferenceCount = conferences.countRecords();
+  SupplementFile supplement(fs, settings.dataDir, layout);
   for (std::int64_t c = 1; c <= layout.conferenceCount; ++c) {
     markStep(1);
     const ConferenceRecord conference =
@@ -56,8 +57,7 @@ ListsWritten selectConferences(FileSystem& fs, const Configuration& configuratio
     }
     if (conference.supplementCheck == 1) {
       markStep(2);
-      if (caller.recordNumber < 1 ||
-          readAccessFlag(fs, settings.dataDir, layout, caller.recordNumber, c) == 0) {
+      if (caller.recordNumber < 1 || supplement.readAccessFlag(caller.recordNumber, c) == 0) {
         seen(ConferenceOutcome::hiddenByFlag);
         continue;
       }

@@ -121,12 +121,15 @@ TEST(SupplementTest, AccessFlagOfEachUserAndConference) {
     std::int16_t expected;
   } rows[] = {{1, 1, 1},      {1, 2, 0}, {2, 3, -1}, {2, 1, 0},
               {3, 2, 0x2020}, {3, 3, 0}, {4, 1, 0},  {50000, 3, 0}};
+  // One file for all the reads, as a scan reads it, and one for each read.
+  SupplementFile scan(*fs, "DATA\\", layout);
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Bytes(std::to_string(row.user) + "/" + std::to_string(row.conference)));
-    EXPECT_EQ(readAccessFlag(*fs, "DATA\\", layout, row.user, row.conference), row.expected);
+    EXPECT_EQ(scan.readAccessFlag(row.user, row.conference), row.expected);
+    EXPECT_EQ(SupplementFile(*fs, "DATA\\", layout).readAccessFlag(row.user, row.conference),
+              row.expected);
   }
-  EXPECT_RUN_ERROR(readAccessFlag(*fs, "DATA\\", layout, 0, 1), ErrorKind::badRecordNumber,
-                   Location::readSupplement);
+  EXPECT_RUN_ERROR(scan.readAccessFlag(0, 1), ErrorKind::badRecordNumber, Location::readSupplement);
   EXPECT_EQ(testing::readFile("DATA/USERS.SUP"), bytes.substr(0, bytes.size() - 1));
 }
 
@@ -159,14 +162,15 @@ TEST(SupplementTest, OffsetsBeyondSixtyFourBitsReadAsZero) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(readAccessFlag(*fs, "", row.layout, row.user, row.conference), row.expected);
+    EXPECT_EQ(SupplementFile(*fs, "", row.layout).readAccessFlag(row.user, row.conference),
+              row.expected);
   }
 }
 
 TEST(SupplementTest, MissingFileIsCreatedAndReadsAsZero) {
   testing::TempDir dir;
   auto fs = makeSystemFileSystem();
-  EXPECT_EQ(readAccessFlag(*fs, "", SupplementLayout{8000, 0}, 50000, 8000), 0);
+  EXPECT_EQ(SupplementFile(*fs, "", SupplementLayout{8000, 0}).readAccessFlag(50000, 8000), 0);
   EXPECT_EQ(testing::readFile("USERS.SUP"), "");
 }
 

@@ -1,7 +1,8 @@
 // Preloaded into the program by the terminal test, so that a signal surely comes at a known
 // point of a run: the Nth open(2) of a file named KELVANIR_HOLD_NAME (counted from 1 by
 // KELVANIR_HOLD_COUNT) writes the process id to the file KELVANIR_HOLD_FILE and waits until
-// the test removes that file (two minutes at most), then opens as usual.
+// the test removes that file (two minutes at most), then opens as usual. Every entry to open(2)
+// of the C library is taken, the fortified ones too.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdarg.h>
@@ -90,4 +91,11 @@ extern "C" int open64(const char* path, int flags, ...) {
   const mode_t mode = modeOf(flags, arguments);
   va_end(arguments);
   return openThrough("open64", path, flags, mode);
+}
+
+// What a fortified build calls for an open whose flags are not known when it is compiled.
+extern "C" int __open_2(const char* path, int flags) { return openThrough("open", path, flags, 0); }
+
+extern "C" int __open64_2(const char* path, int flags) {
+  return openThrough("open64", path, flags, 0);
 }

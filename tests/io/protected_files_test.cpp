@@ -33,12 +33,12 @@ TEST(ProtectedFilesTest, InputsAndEarlierOutputsAreRefused) {
   ProtectedFiles protectedFiles;
   protectedFiles.addInput("USERS.DAT");
   protectedFiles.addInput("CALLERS.LOG");  // not there now
-  EXPECT_FALSE(protectedFiles.refuses("1.DAT", kFirstList, names.identify(), false));
-  EXPECT_FALSE(protectedFiles.refuses("2.DAT", kSecondList, names.identify(), false));
-  EXPECT_TRUE(protectedFiles.refuses("3.DAT", kUsers, names.identify(), false));
-  EXPECT_TRUE(protectedFiles.refuses("3.DAT", kFirstList, names.identify(), false));
+  EXPECT_FALSE(protectedFiles.refuses("1.DAT", kFirstList, names.identify(), false, false));
+  EXPECT_FALSE(protectedFiles.refuses("2.DAT", kSecondList, names.identify(), false, false));
+  EXPECT_TRUE(protectedFiles.refuses("3.DAT", kUsers, names.identify(), false, false));
+  EXPECT_TRUE(protectedFiles.refuses("3.DAT", kFirstList, names.identify(), false, false));
   // The same path written again, as SORT writes a list.
-  EXPECT_FALSE(protectedFiles.refuses("1.DAT", kFirstList, names.identify(), false));
+  EXPECT_FALSE(protectedFiles.refuses("1.DAT", kFirstList, names.identify(), false, false));
   EXPECT_EQ(names.looked,
             (std::vector<std::string>{"USERS.DAT", "CALLERS.LOG",              // 1.DAT
                                       "USERS.DAT", "CALLERS.LOG", "1.DAT",     // 2.DAT
@@ -55,13 +55,35 @@ TEST(ProtectedFilesTest, AFileJustCreatedIsComparedWithTheInputs) {
   ProtectedFiles protectedFiles;
   protectedFiles.addInput("USERS.DAT");
   protectedFiles.addInput("CALLERS.LOG");
-  EXPECT_FALSE(protectedFiles.refuses("1.DAT", kFirstList, names.identify(), true));
-  EXPECT_FALSE(protectedFiles.refuses("2.DAT", kSecondList, names.identify(), false));
+  EXPECT_FALSE(protectedFiles.refuses("1.DAT", kFirstList, names.identify(), true, false));
+  EXPECT_FALSE(protectedFiles.refuses("2.DAT", kSecondList, names.identify(), false, false));
   names.looked.clear();
-  EXPECT_FALSE(protectedFiles.refuses("1.DAT", kNewFile, names.identify(), true));
+  EXPECT_FALSE(protectedFiles.refuses("1.DAT", kNewFile, names.identify(), true, false));
   EXPECT_EQ(names.looked, (std::vector<std::string>{"USERS.DAT", "CALLERS.LOG"}));
   names.files["CALLERS.LOG"] = kNewFile;
-  EXPECT_TRUE(protectedFiles.refuses("3.DAT", kNewFile, names.identify(), true));
+  EXPECT_TRUE(protectedFiles.refuses("3.DAT", kNewFile, names.identify(), true, false));
+}
+
+// Where nothing but opening outputs happened since the last check, what each path named then
+// is taken again; the output just opened is what its own path names. After anything else,
+// every path is looked up again.
+TEST(ProtectedFilesTest, PathsAreLookedUpAgainOnlyWhereNamesMayHaveChanged) {
+  Names names;
+  names.files = {{"USERS.DAT", kUsers}, {"1.DAT", kFirstList}, {"2.DAT", kSecondList}};
+  ProtectedFiles protectedFiles;
+  protectedFiles.addInput("USERS.DAT");
+  protectedFiles.addInput("CALLERS.LOG");
+  EXPECT_FALSE(protectedFiles.refuses("1.DAT", kFirstList, names.identify(), false, false));
+  EXPECT_FALSE(protectedFiles.refuses("2.DAT", kSecondList, names.identify(), false, true));
+  EXPECT_TRUE(protectedFiles.refuses("3.DAT", kSecondList, names.identify(), false, true));
+  EXPECT_EQ(names.looked, (std::vector<std::string>{"USERS.DAT", "CALLERS.LOG"}));
+  // Kept names are what the last check found: a file that another program put under an input's
+  // name meanwhile is found at the next check after anything but an output's open.
+  names.files["CALLERS.LOG"] = kNewFile;
+  EXPECT_FALSE(protectedFiles.refuses("3.DAT", kNewFile, names.identify(), false, true));
+  names.looked.clear();
+  EXPECT_TRUE(protectedFiles.refuses("4.DAT", kNewFile, names.identify(), false, false));
+  EXPECT_EQ(names.looked, (std::vector<std::string>{"USERS.DAT", "CALLERS.LOG"}));
 }
 
 }  // namespace
