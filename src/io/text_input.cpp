@@ -121,6 +121,19 @@ bool TextInput::atEndOfText() {
   return !peekData(byte);
 }
 
+void TextInput::rewind() {
+  // One block was read, from the file's start, and the data ended within it.
+  const bool wholeInBlock = ended_ && fileOffset_ == end_;
+  linesRead_ = 0;
+  ended_ = false;
+  line_.clear();
+  position_ = 0;
+  if (wholeInBlock) return;
+  fileOffset_ = 0;
+  end_ = 0;
+  lastBlockRead_ = false;
+}
+
 Text TextInput::readTextLine() { return Text(readTextLineView()); }
 
 // The text-line rule. The line is line_ followed by the bytes of the read block from `start` to

@@ -64,6 +64,12 @@ class TextInput {
   // True exactly when no byte of data is left; consumes nothing.
   bool atEndOfText();
 
+  // Starts the reading again at the first line of the same open file: from the read block
+  // when it holds all of the data, as it does for a file shorter than a block, else by reading
+  // the file again from its start. A file is read through once to find that it can be, and
+  // then again to use its lines, without opening it twice.
+  void rewind();
+
   // The line ends of this file. Deciding them may read ahead as far as the first CR or the end
   // of the data; read failures are raised at `readAt`.
   LineEnds lineEnds();

@@ -28,12 +28,6 @@ TextInput openList(FileSystem& fs, std::size_t network) {
                        Location::readListForScreen);
 }
 
-void readListThrough(FileSystem& fs, std::size_t network) {
-  TextInput list = openList(fs, network);
-  while (!list.atEndOfText()) list.readTextLineView();
-  list.close();
-}
-
 }  // namespace
 
 void writeDisplayScreen(FileSystem& fs, const Configuration& configuration,
@@ -44,8 +38,11 @@ void writeDisplayScreen(FileSystem& fs, const Configuration& configuration,
   std::vector<DisplayEntry> page;
   page.reserve(kEntriesPerPage);
   for (std::size_t k = 1; k <= configuration.networks.size(); ++k) {
-    readListThrough(fs, k);
+    // Read through first, so that a list that cannot be read to its end ends the run before
+    // any page of its network is written; a list shorter than the read block is read once.
     TextInput list = openList(fs, k);
+    while (!list.atEndOfText()) list.readTextLineView();
+    list.rewind();
     do {  // an empty list has a page too
       page.clear();
       while (page.size() < static_cast<std::size_t>(kEntriesPerPage) && !list.atEndOfText()) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -346,6 +347,61 @@ TEST(TextInputTest, CausesNameTheLine) {
         EXPECT_RUN_ERROR_CAUSE(read(), row.kind, Location::readCallerLog, row.cause);
       }
     }
+  }
+}
+
+// A file in memory that counts its reads.
+class CountedFile final : public File {
+ public:
+  explicit CountedFile(std::string bytes, int& reads) : bytes_(std::move(bytes)), reads_(reads) {}
+  IoResult<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    ++reads_;
+    const std::size_t from = std::min<std::size_t>(offset, bytes_.size());
+    const std::size_t n = std::min(out.size(), bytes_.size() - from);
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(from), n, out.begin());
+    return {n, ErrorKind::none};
+  }
+  Failure write(std::span<const std::uint8_t>) override { return ErrorKind::deviceFault; }
+  IoResult<std::uint64_t> length() override { return {bytes_.size(), ErrorKind::none}; }
+  Failure close() override { return ErrorKind::none; }
+
+ private:
+  std::string bytes_;
+  int& reads_;
+};
+
+// Read through, then again from the start: the same lines, from the read block alone where it
+// held all of the data, else read again from the file.
+TEST(TextInputTest, RewindReadsTheSameLinesAgain) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::size_t block;
+    bool readAgain;
+  } rows[] = {
+      {"within one block", "A\r\nB\r\nC", 64, false},
+      {"empty", "", 64, false},
+      {"byte 26 in the first block", "A\r\n\x1A" + std::string(100, 'x'), 8, false},
+      {"LF line ends", "A\nB\n", 64, false},
+      {"exactly one block", "AB\r\nCD\r\n", 8, true},
+      {"several blocks", "A\r\n" + std::string(40, 'x') + "\r\nB\r\n", 16, true},
+      {"a line cut by the block", "ABCDEFG\r\nH", 8, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    int reads = 0;
+    TextInput input(std::make_unique<CountedFile>(row.bytes, reads), "IN.TXT",
+                    Location::readListForScreen, row.block);
+    Lines first;
+    while (!input.atEndOfText()) first.push_back(input.readTextLine());
+    const int readsThrough = reads;
+    input.rewind();
+    Lines second;
+    while (!input.atEndOfText()) second.push_back(input.readTextLine());
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(reads > readsThrough, row.readAgain);
+    EXPECT_RUN_ERROR(input.readTextLine(), ErrorKind::inputPastEndOfFile,
+                     Location::readListForScreen);
   }
 }
 
