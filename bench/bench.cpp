@@ -338,15 +338,21 @@ void measurePhases(benchmark::State& state, const Board& board) {
   for (auto _ : state) {
     auto mark = Clock::now();
     kelvanir::showBanner(console);
-    const kelvanir::Configuration configuration = kelvanir::loadConfiguration(fsys);
+    kelvanir::ConfigurationFacts configurationFacts;
+    const kelvanir::Configuration configuration =
+        kelvanir::loadConfiguration(fsys, configurationFacts);
     totals["1_config_ms"] += since(mark);
-    benchmark::DoNotOptimize(kelvanir::findCallerName(fsys, configuration.settings));
+    kelvanir::CallerFacts logFacts;
+    benchmark::DoNotOptimize(kelvanir::findCallerName(fsys, configuration.settings, logFacts));
     const double logMs = since(mark);
     totals["2_caller_log_ms"] += logMs;
-    const kelvanir::Caller caller = kelvanir::identifyCaller(fsys, configuration.settings, false);
+    kelvanir::CallerFacts callerFacts;
+    const kelvanir::Caller caller =
+        kelvanir::identifyCaller(fsys, configuration.settings, false, callerFacts);
     totals["3_user_scan_ms"] += since(mark) - logMs;  // identifyCaller reads the log again
     const auto lists = kelvanir::selectConferences(
-        fsys, configuration, caller, [&console](int step) { kelvanir::markStep(console, step); });
+        fsys, configuration, caller, [&console](int step) { kelvanir::markStep(console, step); },
+        kelvanir::SelectionObserver());
     totals["4_selection_ms"] += since(mark);
     const std::int64_t pageTotal = kelvanir::countDisplayPages(lists.entryCount());
     kelvanir::sortNetworkLists(interpreter, fsys, configuration.settings.sortFlag, lists.content,
@@ -418,9 +424,14 @@ std::int64_t countSupplementChecks(const Board& board) {
   const InDirectory inside(board.directory);
   auto system = kelvanir::makeSystemFileSystem();
   CountingFileSystem counting(*system, "USERS.SUP");
-  const kelvanir::Configuration configuration = kelvanir::loadConfiguration(counting);
-  const kelvanir::Caller caller = kelvanir::identifyCaller(counting, configuration.settings, false);
-  kelvanir::selectConferences(counting, configuration, caller, [](int) {});
+  kelvanir::ConfigurationFacts configurationFacts;
+  const kelvanir::Configuration configuration =
+      kelvanir::loadConfiguration(counting, configurationFacts);
+  kelvanir::CallerFacts callerFacts;
+  const kelvanir::Caller caller =
+      kelvanir::identifyCaller(counting, configuration.settings, false, callerFacts);
+  kelvanir::selectConferences(
+      counting, configuration, caller, [](int) {}, kelvanir::SelectionObserver());
   return counting.opens();
 }
 

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kelvanir::fuzzing::MemoryFileSystem fs;
   fs.files[kelvanir::kConfigurationName] = std::string(reinterpret_cast<const char*>(data), size);
   try {
-    const kelvanir::Configuration configuration = kelvanir::loadConfiguration(fs);
+    kelvanir::ConfigurationFacts facts;
+    const kelvanir::Configuration configuration = kelvanir::loadConfiguration(fs, facts);
     if (configuration.networks.size() > kelvanir::kMaxNetworks) {
       kelvanir::fuzzing::fail("more than 20 networks");
     }

@@ -20,36 +20,32 @@ Text callerNameOf(std::string_view line, std::size_t at) {
   return leftText(line, p <= 1 ? 0 : p - 2, Location::readCallerLog);
 }
 
-Text findCallerName(FileSystem& fs, const Settings& settings, CallerFacts* facts) {
+Text findCallerName(FileSystem& fs, const Settings& settings, CallerFacts& facts) {
   TextInput log = openTextInput(fs, settings.logDir + kCallerLogName, Location::openCallerLog,
                                 Location::readCallerLog);
-  if (facts != nullptr) facts->logLineEnds = log.lineEnds();
+  facts.logLineEnds = log.lineEnds();
   Text callerName;
   if (const auto logon = log.findLastLineWith(kLogonText)) {
     callerName = callerNameOf(logon->line, logon->at);
-    if (facts != nullptr) {
-      facts->logLineNumber = logon->number;
-      facts->logLine = logon->line;
-    }
+    facts.logLineNumber = logon->number;
+    facts.logLine = logon->line;
   }
   log.close();
-  if (facts != nullptr) facts->callerName = callerName;
+  facts.callerName = callerName;
   return callerName;
 }
 
 Caller findCallerRecord(FileSystem& fs, const Settings& settings, const Text& callerName,
-                        CallerFacts* facts) {
+                        CallerFacts& facts) {
   Caller caller;
   RecordFile users = openUsersFile(fs, settings);
-  if (facts != nullptr) {
-    facts->callerName = callerName;
-    facts->userCount = users.countRecords();
-  }
+  facts.callerName = callerName;
   // A name of blanks is contained in every blank-padded user name, and the empty name in every
   // name: it identifies nobody, or an unknown caller would be shown the first user's (the
   // sysop's) list.
   const std::string_view wanted = personalName(callerName);
   const std::int64_t userCount = wanted.empty() ? 0 : users.countRecords();
+  facts.userCount = userCount;
   // A caller BOB is user BOB, even where an earlier SYSOP BOB contains the name: containing
   // decides only when no record has the name itself, so the scan remembers the first record
   // that contains it and goes on to the end.
@@ -68,7 +64,7 @@ Caller findCallerRecord(FileSystem& fs, const Settings& settings, const Text& ca
     }
     if (sameField != 0) {
       caller = {n, readUserRecord(record).security};
-      if (facts != nullptr) facts->recordName = personalName(user.name);
+      facts.recordName = personalName(user.name);
       break;
     }
     if (containing == 0) {
@@ -83,25 +79,25 @@ Caller findCallerRecord(FileSystem& fs, const Settings& settings, const Text& ca
   }
   if (sameField == 0 && containing > 0) {
     caller = {containing, containingSecurity};
-    if (facts != nullptr) facts->recordName = containingName;
+    facts.recordName = containingName;
   }
-  if (facts != nullptr && caller.recordNumber > 0) {
-    facts->matchedField = sameField != 0 ? sameField : containingField;
-    facts->rule = sameField != 0 ? CallerRule::sameName : CallerRule::contains;
+  if (caller.recordNumber > 0) {
+    facts.matchedField = sameField != 0 ? sameField : containingField;
+    facts.rule = sameField != 0 ? CallerRule::sameName : CallerRule::contains;
   }
   users.close();
   return caller;
 }
 
 Caller identifyCaller(FileSystem& fs, const Settings& settings, bool localMode,
-                      CallerFacts* facts) {
+                      CallerFacts& facts) {
   if (localMode) {
     RecordFile users = openUsersFile(fs, settings);
     Caller caller;
     caller.recordNumber = 1;
     const std::span<const std::uint8_t> record = users.readRecord(1);
     caller.security = readUserRecord(record).security;
-    if (facts != nullptr) facts->recordName = personalName(viewUserNames(record).name);
+    facts.recordName = personalName(viewUserNames(record).name);
     users.close();
     return caller;
   }

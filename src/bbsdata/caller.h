@@ -28,7 +28,8 @@ enum class CallerRule {
   contains,  // no record has the name itself: the first field that contains it
 };
 
-// What the identification learned, for the check's report and the run's summary line.
+// What the identification learned, for the check's report and the run's summary line; each
+// function of the search fills in what it finds.
 struct CallerFacts {
   LineEnds logLineEnds = LineEnds::crLf;
   std::int64_t logLineNumber = 0;  // the CALLERS.LOG line that gave the name, 0 when none did
@@ -53,17 +54,16 @@ Text callerNameOf(std::string_view line, std::size_t at);
 
 // The name before the first "logged on" of the last line holding it, less the one character
 // in front of it; empty when no line holds it, and for a line that begins with "logged on".
-Text findCallerName(FileSystem& fs, const Settings& settings, CallerFacts* facts = nullptr);
+Text findCallerName(FileSystem& fs, const Settings& settings, CallerFacts& facts);
 
 // The caller that `callerName` names: the first USERS.DAT record whose Name or SecondName, as a
 // person reads it, is `callerName` without its trailing blanks; when no record's is, the first
 // whose Name, else SecondName, contains `callerName`; nobody for a name that is empty or
 // blanks, which every blank-padded field contains. USERS.DAT is opened (and created) either way.
 Caller findCallerRecord(FileSystem& fs, const Settings& settings, const Text& callerName,
-                        CallerFacts* facts);
+                        CallerFacts& facts);
 
 // In local mode record 1; else the record that the log's last logon names.
-Caller identifyCaller(FileSystem& fs, const Settings& settings, bool localMode,
-                      CallerFacts* facts = nullptr);
+Caller identifyCaller(FileSystem& fs, const Settings& settings, bool localMode, CallerFacts& facts);
 
 }  // namespace kelvanir

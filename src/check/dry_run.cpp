@@ -5,6 +5,8 @@
 
 #include "console/silent_console.h"
 #include "driver/fatal_error.h"
+#include "driver/panel.h"
+#include "screen/display_screen.h"
 
 namespace kelvanir {
 
@@ -28,14 +30,30 @@ void DryRun::run(std::string_view commandTail, const std::optional<Text>& caller
   SilentConsole console([this](std::string_view bytes) { fatalReport_ += bytes; },
                         [this](std::string_view line) { causeLine_ += line; });
   observer_.givenCallerName = callerName;
-  observer_.conferences = std::move(conferences);
   // The check writes nothing, so it keeps no run apart; it asks after the lock on its own.
   NoRunLock lock;
   Platform platform{files_,    console,
                     commands_, output_,
                     lock,      [this](std::string_view line) { messages_.emplace_back(line); }};
   try {
-    runProgram(platform, commandTail, &observer_);
+    // The phases of a run, as runProgram composes them, with what each found kept; a name
+    // given by --user= takes the place of the log's.
+    showBanner(console);
+    const Configuration configuration = configureRun(platform, observer_.configurationFacts);
+    observer_.configuration = configuration;
+    const Settings& settings = configuration.settings;
+    observer_.localMode = !callerName && hasLocalSwitch(commandTail);
+    const Caller caller =
+        callerName ? findCallerRecord(files_, settings, *callerName, observer_.callerFacts)
+                   : identifyCaller(files_, settings, observer_.localMode, observer_.callerFacts);
+    observer_.caller = caller;
+    const ListsWritten lists =
+        selectConferences(files_, configuration, caller, panelSteps(console), conferences);
+    observer_.entryCount = lists.entryCount();
+    observer_.pageTotal = countDisplayPages(*observer_.entryCount);
+    finishRun(platform, configuration, lists.content, *observer_.pageTotal,
+              [this](const SkippedSort& sort) { observer_.skippedSorts.push_back(sort); });
+    observer_.screenWritten = true;
     normalEnd(console);
   } catch (const std::bad_alloc&) {
     // The check's own memory ran out: that says nothing of how a run ends.

@@ -34,6 +34,24 @@ class DryRunCommands final : public CommandRunner {
   std::string program_;
 };
 
+// What the check learns from the phases of its dry run; each item is filled in when its phase
+// has run.
+struct RunObserver {
+  // The name given by --user=, searched for in USERS.DAT as the log's would be; CALLERS.LOG is
+  // then not read.
+  std::optional<Text> givenCallerName;
+  ConfigurationFacts configurationFacts;
+  std::optional<Configuration> configuration;
+  bool localMode = false;
+  CallerFacts callerFacts;
+  std::optional<Caller> caller;
+  std::optional<std::vector<std::int64_t>> entryCount;
+  std::optional<std::int64_t> pageTotal;
+  // The networks whose sort commands were skipped, in order, as far as the sorting got.
+  std::vector<SkippedSort> skippedSorts;
+  bool screenWritten = false;
+};
+
 class DryRun {
  public:
   // `fs` is the real file system; it is only read. `interpreter` is the command runner a run

@@ -1,8 +1,11 @@
-// KELVAN.CFG: fifteen positional lines, then one Key and Title line pair per network up to the
-// end of the data. Every line is taken whole; nothing is trimmed, split or validated.
+// KELVAN.CFG: the positional lines of the settings (kSettingLines), then one Key and Title line
+// pair per network up to the end of the data. Every line is taken whole; nothing is trimmed, split
+// or validated.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "base/text.h"
@@ -13,12 +16,6 @@ namespace kelvanir {
 
 constexpr std::size_t kMaxNetworks = 20;
 constexpr const char* kConfigurationName = "KELVAN.CFG";
-
-// The lines of network k's pair, from 1: Key k, then Title k.
-constexpr std::int64_t keyLineNumber(std::size_t k) {
-  return 14 + 2 * static_cast<std::int64_t>(k);
-}
-constexpr std::int64_t titleLineNumber(std::size_t k) { return keyLineNumber(k) + 1; }
 
 struct Settings {
   Text ignoredLine1;
@@ -37,6 +34,37 @@ struct Settings {
   Text aliasCode;
   Text pageCode;
 };
+
+// The positional settings, line 1 first: the name a cause and the check give each, and where
+// it goes. A new setting is a row here and a member of Settings.
+struct SettingLine {
+  const char* name;
+  Text Settings::*member;
+};
+inline constexpr SettingLine kSettingLines[] = {
+    {"IgnoredLine1", &Settings::ignoredLine1},
+    {"IgnoredLine2", &Settings::ignoredLine2},
+    {"UserDir", &Settings::userDir},
+    {"DataDir", &Settings::dataDir},
+    {"LogDir", &Settings::logDir},
+    {"ScreenDir", &Settings::screenDir},
+    {"PageHead", &Settings::pageHead},
+    {"PageTail", &Settings::pageTail},
+    {"SortFlag", &Settings::sortFlag},
+    {"RuleCode", &Settings::ruleCode},
+    {"TitleCode", &Settings::titleCode},
+    {"NumberCode", &Settings::numberCode},
+    {"NameCode", &Settings::nameCode},
+    {"AliasCode", &Settings::aliasCode},
+    {"PageCode", &Settings::pageCode},
+};
+constexpr std::size_t kSettingLineCount = std::size(kSettingLines);
+
+// The lines of network k's pair, from 1: Key k, then Title k, after the positional settings.
+constexpr std::int64_t keyLineNumber(std::size_t k) {
+  return static_cast<std::int64_t>(kSettingLineCount + 2 * k - 1);
+}
+constexpr std::int64_t titleLineNumber(std::size_t k) { return keyLineNumber(k) + 1; }
 
 struct NetworkEntry {
   Text key;    // the network name of the conference file, matched in capitals
@@ -63,10 +91,10 @@ struct ConfigurationFacts {
   std::vector<SettingRead> read;
 };
 
-// Reads KELVAN.CFG from the current directory. A missing file is "File not found"; fewer than
-// fifteen lines, or a Key without its Title, is "Input past end of file". Reading stops after
-// the 20th pair: nothing further in the file is read.
-// `facts`, when given, receives what the check reports; a run passes none.
-Configuration loadConfiguration(FileSystem& fs, ConfigurationFacts* facts = nullptr);
+// Reads KELVAN.CFG from the current directory. A missing file is "File not found"; fewer lines
+// than the positional settings, or a Key without its Title, is "Input past end of file". Reading
+// stops after the 20th pair: nothing further in the file is read. `facts` receives what the check
+// reports, as far as the file was read.
+Configuration loadConfiguration(FileSystem& fs, ConfigurationFacts& facts);
 
 }  // namespace kelvanir

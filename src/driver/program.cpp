@@ -69,44 +69,44 @@ bool hasLocalSwitch(std::string_view commandTail) {
   return capitals(commandTail).find("/L") != Text::npos;
 }
 
-void runProgram(Platform& platform, std::string_view commandTail, RunObserver* observer) {
-  FileSystem& fs = platform.fs;
-  Console& console = platform.console;
-  RunObserver ignored;
-  RunObserver& seen = observer != nullptr ? *observer : ignored;
-  showBanner(console);
-  const HeldRunLock held(platform.lock, console);
-  const Configuration configuration =
-      loadConfiguration(fs, observer != nullptr ? &seen.configurationFacts : nullptr);
-  if (observer != nullptr) seen.configuration = configuration;
-  protectHostFiles(fs, configuration.settings);
-  const bool localMode = !seen.givenCallerName && hasLocalSwitch(commandTail);
-  seen.localMode = localMode;
-  CallerFacts* callerFacts = observer != nullptr ? &seen.callerFacts : nullptr;
-  const Caller caller =
-      seen.givenCallerName
-          ? findCallerRecord(fs, configuration.settings, *seen.givenCallerName, callerFacts)
-          : identifyCaller(fs, configuration.settings, localMode, callerFacts);
-  seen.caller = caller;
-  const ListsWritten lists = selectConferences(
-      fs, configuration, caller, [&console](int step) { markStep(console, step); },
-      seen.conferences);
-  const std::vector<std::int64_t> entryCount = lists.entryCount();
-  if (observer != nullptr) seen.entryCount = entryCount;
-  const std::int64_t pageTotal = countDisplayPages(entryCount);
-  seen.pageTotal = pageTotal;
-  HandingOverRunner commands(platform.commands, console);
+Configuration configureRun(Platform& platform, ConfigurationFacts& facts) {
+  Configuration configuration = loadConfiguration(platform.fs, facts);
+  protectHostFiles(platform.fs, configuration.settings);
+  return configuration;
+}
+
+void finishRun(Platform& platform, const Configuration& configuration,
+               const std::vector<LineDigest>& content, std::int64_t pageTotal,
+               const SkippedSortSink& skippedSorts) {
+  HandingOverRunner commands(platform.commands, platform.console);
   // The message shows where the panel left the cursor, as an interpreter's output does.
   const auto skipped = [&](const SkippedSort& sort) {
-    console.handOver();
+    platform.console.handOver();
     platform.messages(CauseLine(sort.why, platform.errors).view());
-    seen.skippedSorts.push_back(sort);
+    if (skippedSorts) skippedSorts(sort);
   };
-  sortNetworkLists(commands, fs, configuration.settings.sortFlag, lists.content, skipped);
-  markStep(console, 4);
-  writeDisplayScreen(fs, configuration, pageTotal);
-  seen.screenWritten = true;
-  finishPanel(console);
+  sortNetworkLists(commands, platform.fs, configuration.settings.sortFlag, content, skipped);
+  markStep(platform.console, 4);
+  writeDisplayScreen(platform.fs, configuration, pageTotal);
+  finishPanel(platform.console);
+}
+
+StepMarker panelSteps(Console& console) {
+  return [&console](int step) { markStep(console, step); };
+}
+
+void runProgram(Platform& platform, std::string_view commandTail) {
+  showBanner(platform.console);
+  const HeldRunLock held(platform.lock, platform.console);
+  ConfigurationFacts configurationFacts;
+  const Configuration configuration = configureRun(platform, configurationFacts);
+  CallerFacts callerFacts;
+  const Caller caller =
+      identifyCaller(platform.fs, configuration.settings, hasLocalSwitch(commandTail), callerFacts);
+  const ListsWritten lists = selectConferences(platform.fs, configuration, caller,
+                                               panelSteps(platform.console), SelectionObserver());
+  finishRun(platform, configuration, lists.content, countDisplayPages(lists.entryCount()),
+            SkippedSortSink());
 }
 
 void reportHandledFailure(Console& console, OutputCharset errors) {
@@ -124,9 +124,9 @@ void reportHandledFailure(Console& console, OutputCharset errors) {
   }
 }
 
-int runToEnd(Platform& platform, std::string_view commandTail, RunObserver* observer) {
+int runToEnd(Platform& platform, std::string_view commandTail) {
   try {
-    runProgram(platform, commandTail, observer);
+    runProgram(platform, commandTail);
     normalEnd(platform.console);
   } catch (...) {
     reportHandledFailure(platform.console, platform.errors);

@@ -14,6 +14,7 @@
 #include "io/file_system.h"
 #include "io/run_lock.h"
 #include "lists/builtin_interpreter.h"
+#include "lists/line_digest.h"
 #include "lists/selection.h"
 #include "lists/sorting.h"
 
@@ -35,29 +36,28 @@ struct Platform {
 // True when the command tail in capitals contains "/L" anywhere.
 bool hasLocalSwitch(std::string_view commandTail);
 
-// What the configuration check learns from the phases of a run; each item is filled in when
-// its phase has run. A run passes none.
-struct RunObserver {
-  // Set by the check before the phases run, for a caller it is asked about: this name is
-  // searched for in USERS.DAT as the log's would be, and CALLERS.LOG is not read.
-  std::optional<Text> givenCallerName;
-  ConfigurationFacts configurationFacts;
-  std::optional<Configuration> configuration;
-  bool localMode = false;
-  CallerFacts callerFacts;
-  std::optional<Caller> caller;
-  SelectionObserver conferences;
-  std::optional<std::vector<std::int64_t>> entryCount;
-  std::optional<std::int64_t> pageTotal;
-  // The networks whose sort commands were skipped, in order, as far as the sorting got.
-  std::vector<SkippedSort> skippedSorts;
-  bool screenWritten = false;
-};
+// The phases of a run in their fixed order: the banner (showBanner); configureRun; the caller
+// (identifyCaller); the scan (selectConferences) and the page total (countDisplayPages);
+// finishRun. runProgram composes them for a run; the configuration check composes them for
+// its dry run, keeping what each phase found. A failure raises RunError and the later phases
+// do not run.
 
-// The phases: banner, the run lock, configuration, per-network counts, command line, caller,
-// selection, page total, sorting, step 4, display screen, end. A failure raises RunError and
-// the later phases do not run; the lock is released either way, before any key prompt.
-void runProgram(Platform& platform, std::string_view commandTail, RunObserver* observer = nullptr);
+// KELVAN.CFG (`facts` learns what was read of it), and the host files protected.
+Configuration configureRun(Platform& platform, ConfigurationFacts& facts);
+
+// The sort of the lists whose content the scan wrote (a network whose sort is skipped is said
+// in platform.messages, and `skippedSorts`, unless empty, learns it), step 4, the display
+// screen of `pageTotal` pages, and the panel's end.
+void finishRun(Platform& platform, const Configuration& configuration,
+               const std::vector<LineDigest>& content, std::int64_t pageTotal,
+               const SkippedSortSink& skippedSorts);
+
+// Marks the steps of the scan on the panel of `console`.
+StepMarker panelSteps(Console& console);
+
+// The phases of a run, in their order, with the run lock held from after the banner until they
+// end; the lock is released either way, before any key prompt.
+void runProgram(Platform& platform, std::string_view commandTail);
 
 // Inside a catch: the fatal error report of the failure being handled, a RunError as raised,
 // memory running out as the memory report, anything else from the standard library as
@@ -67,7 +67,7 @@ void reportHandledFailure(Console& console, OutputCharset errors);
 
 // Runs the program to its end: a failure ends in the fatal error report. Always returns the
 // exit status 0.
-int runToEnd(Platform& platform, std::string_view commandTail, RunObserver* observer = nullptr);
+int runToEnd(Platform& platform, std::string_view commandTail);
 
 // Makes the real platform objects (console, file system, interpreter, the working directory's
 // lock) and runs the program

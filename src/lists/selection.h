@@ -48,9 +48,9 @@ struct ListsWritten {
 // MCONF.DAT and returns EntryCount and the content written. Marks step 1 for every record, step
 // 2 before every supplement test and step 3 before every line written. A caller who was not
 // identified sees no conference that asks for the supplement test; USERS.SUP is then not read.
-// `observe`, when given, learns what became of every conference.
+// `observe`, unless empty, learns what became of every conference.
 ListsWritten selectConferences(FileSystem& fs, const Configuration& configuration,
                                const Caller& caller, const StepMarker& markStep,
-                               const SelectionObserver& observe = nullptr);
+                               const SelectionObserver& observe);
 
 }  // namespace kelvanir

@@ -37,7 +37,8 @@ Identified identify(const std::string& users, const std::string& log, bool local
   writeFile("BBS/USERS.DAT", users);
   writeFile("LOGS/CALLERS.LOG", log);
   auto fs = makeSystemFileSystem();
-  const Caller caller = identifyCaller(*fs, boardSettings(), localMode);
+  CallerFacts facts;
+  const Caller caller = identifyCaller(*fs, boardSettings(), localMode, facts);
   EXPECT_EQ(testing::readFile("BBS/USERS.DAT"), users);
   return {caller.recordNumber, caller.security};
 }
@@ -68,7 +69,8 @@ TEST(FindCallerNameTest, LastLogonWins) {
     testing::TempDir dir;
     writeFile("LOGS/callers.log", row.log);
     auto fs = makeSystemFileSystem();
-    EXPECT_EQ(findCallerName(*fs, boardSettings()), row.expected);
+    CallerFacts facts;
+    EXPECT_EQ(findCallerName(*fs, boardSettings(), facts), row.expected);
   }
 }
 
@@ -209,13 +211,13 @@ TEST(IdentifyCallerTest, TheCallersOwnNameBeforeOneThatContainsIt) {
     writeFile("LOGS/CALLERS.LOG", crlfLines({row.callerName + " logged on at 10:45"}));
     auto fs = makeSystemFileSystem();
     CallerFacts fromLog;
-    const Caller logged = identifyCaller(*fs, boardSettings(), false, &fromLog);
+    const Caller logged = identifyCaller(*fs, boardSettings(), false, fromLog);
     EXPECT_EQ((Identified{logged.recordNumber, logged.security}), row.expected);
     EXPECT_EQ(fromLog.rule, row.rule);
     EXPECT_EQ(fromLog.matchedField, row.field);
     EXPECT_EQ(fromLog.recordName, row.recordName);
     CallerFacts fromName;
-    const Caller named = findCallerRecord(*fs, boardSettings(), row.callerName, &fromName);
+    const Caller named = findCallerRecord(*fs, boardSettings(), row.callerName, fromName);
     EXPECT_EQ((Identified{named.recordNumber, named.security}), row.expected);
     EXPECT_EQ(fromName.rule, row.rule);
     EXPECT_EQ(fromName.recordName, row.recordName);
@@ -226,7 +228,7 @@ TEST(IdentifyCallerTest, TheCallersOwnNameBeforeOneThatContainsIt) {
   writeFile("LOGS/CALLERS.LOG", crlfLines({"BOB logged on"}));
   auto fs = makeSystemFileSystem();
   CallerFacts local;
-  const Caller first = identifyCaller(*fs, boardSettings(), true, &local);
+  const Caller first = identifyCaller(*fs, boardSettings(), true, local);
   EXPECT_EQ((Identified{first.recordNumber, first.security}), (Identified{1, 255}));
   EXPECT_EQ(local.recordName, "SYSOP BOB");
 }
@@ -248,10 +250,11 @@ TEST(IdentifyCallerTest, MissingFiles) {
   auto fs = makeSystemFileSystem();
   std::filesystem::create_directories("BBS");
   std::filesystem::create_directories("LOGS");
-  EXPECT_RUN_ERROR(identifyCaller(*fs, boardSettings(), false), ErrorKind::fileNotFound,
+  CallerFacts facts;
+  EXPECT_RUN_ERROR(identifyCaller(*fs, boardSettings(), false, facts), ErrorKind::fileNotFound,
                    Location::openCallerLog);
   // Local mode never opens the log; the missing user file is created empty.
-  const Caller caller = identifyCaller(*fs, boardSettings(), true);
+  const Caller caller = identifyCaller(*fs, boardSettings(), true, facts);
   EXPECT_EQ(caller.recordNumber, 1);
   EXPECT_EQ(caller.security, 0);
   EXPECT_EQ(testing::readFile("BBS/USERS.DAT"), "");
@@ -286,8 +289,9 @@ TEST(IdentifyCallerTest, FailuresOfTheUserFile) {
     } else {
       fs.failReadFrom["BBS\\USERS.DAT"] = 10;
     }
-    EXPECT_RUN_ERROR(identifyCaller(fs, boardSettings(), row.localMode), ErrorKind::deviceIoError,
-                     row.expected);
+    CallerFacts facts;
+    EXPECT_RUN_ERROR(identifyCaller(fs, boardSettings(), row.localMode, facts),
+                     ErrorKind::deviceIoError, row.expected);
   }
 }
 

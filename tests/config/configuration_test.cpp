@@ -23,7 +23,8 @@ Configuration loadFrom(std::string_view bytes) {
   TempDir dir;
   writeFile("KELVAN.CFG", bytes);
   auto fs = makeSystemFileSystem();
-  return loadConfiguration(*fs);
+  ConfigurationFacts facts;
+  return loadConfiguration(*fs, facts);
 }
 
 TEST(ConfigurationTest, SettingsAreTakenWhole) {
@@ -112,14 +113,17 @@ TEST(ConfigurationTest, ShortFilesAreInputPastEndOfFile) {
 TEST(ConfigurationTest, MissingFileIsFileNotFound) {
   TempDir dir;
   auto fs = makeSystemFileSystem();
-  EXPECT_RUN_ERROR(loadConfiguration(*fs), ErrorKind::fileNotFound, Location::openConfiguration);
+  ConfigurationFacts facts;
+  EXPECT_RUN_ERROR(loadConfiguration(*fs, facts), ErrorKind::fileNotFound,
+                   Location::openConfiguration);
 }
 
 TEST(ConfigurationTest, FoundWhateverTheCaseOfItsName) {
   TempDir dir;
   writeFile("kelvan.cfg", crlfLines(fifteenLines()));
   auto fs = makeSystemFileSystem();
-  EXPECT_EQ(loadConfiguration(*fs).settings.ignoredLine1, "first ignored");
+  ConfigurationFacts facts;
+  EXPECT_EQ(loadConfiguration(*fs, facts).settings.ignoredLine1, "first ignored");
 }
 
 TEST(ConfigurationTest, ReadingStopsAfterTheTwentiethPair) {

@@ -34,8 +34,9 @@ struct SelectionRun {
   }
   std::vector<std::int64_t> select(const std::vector<std::string>& conferences, Caller caller) {
     writeFile("DATA/MCONF.DAT", joinRecords(conferences));
-    return selectConferences(*fs, configuration, caller,
-                             [this](int step) { steps.push_back(step); })
+    return selectConferences(
+               *fs, configuration, caller, [this](int step) { steps.push_back(step); },
+               SelectionObserver())
         .entryCount();
   }
 };
@@ -165,7 +166,9 @@ TEST(SelectionTest, NoNetworksAndNoConferences) {
     SelectionRun run({"A", "B"});
     writeFile("1.DAT", "old");
     std::filesystem::remove("DATA/MCONF.DAT");
-    EXPECT_EQ(selectConferences(*run.fs, run.configuration, Caller{1, 0}, [](int) {}).entryCount(),
+    EXPECT_EQ(selectConferences(
+                  *run.fs, run.configuration, Caller{1, 0}, [](int) {}, SelectionObserver())
+                  .entryCount(),
               (std::vector<std::int64_t>{0, 0}));
     EXPECT_EQ(readFile("1.DAT"), "");
     EXPECT_EQ(readFile("2.DAT"), "");
@@ -200,9 +203,10 @@ TEST(SelectionTest, AnUnreadableRecordFailsWhenTheScanReachesIt) {
   Configuration configuration;
   configuration.networks = {{"NET", "Net"}};
   std::vector<int> steps;
-  EXPECT_RUN_ERROR(
-      selectConferences(fs, configuration, Caller{1, 0}, [&](int step) { steps.push_back(step); }),
-      ErrorKind::deviceIoError, Location::readConferences);
+  EXPECT_RUN_ERROR(selectConferences(
+                       fs, configuration, Caller{1, 0}, [&](int step) { steps.push_back(step); },
+                       SelectionObserver()),
+                   ErrorKind::deviceIoError, Location::readConferences);
   std::vector<std::string> lines;
   for (int c = 1; c < 300; ++c) lines.push_back(entry("c" + std::to_string(c), c));
   EXPECT_EQ(readFile("1.DAT"), crlfLines(lines));
@@ -216,7 +220,8 @@ TEST(SelectionTest, ListFileThatCannotBeCreated) {
   fs.failOpen["2.DAT"] = ErrorKind::tooManyFiles;
   Configuration configuration;
   configuration.networks = {{"A", "a"}, {"B", "b"}, {"C", "c"}};
-  EXPECT_RUN_ERROR(selectConferences(fs, configuration, Caller{1, 0}, [](int) {}),
+  EXPECT_RUN_ERROR(selectConferences(
+                       fs, configuration, Caller{1, 0}, [](int) {}, SelectionObserver()),
                    ErrorKind::tooManyFiles, Location::createListFile);
   EXPECT_EQ(fs.opened, (std::vector<std::string>{"FAREA.DAT", "1.DAT", "2.DAT"}));
 }
