@@ -89,6 +89,7 @@ RunError memoryError() {
 
 CauseLine::CauseLine(const ErrorCause& cause, OutputCharset output) {
   append(kProgramName, TextSource::board, output);
+  causeStart_ = size_;
   const std::string_view text = cause.text();
   for (std::size_t start = 0; start < text.size();) {
     const TextSource source = cause.sourceAt(start);

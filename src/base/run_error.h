@@ -131,6 +131,8 @@ class CauseLine {
   CauseLine(const RunError& error, OutputCharset output);
   CauseLine(const ErrorCause& cause, OutputCharset output);
   std::string_view view() const { return {bytes_.data(), size_}; }
+  // The line without the program's name: the cause alone, as shown.
+  std::string_view cause() const { return view().substr(causeStart_); }
 
  private:
   void append(std::string_view text, TextSource source, OutputCharset output);
@@ -138,6 +140,7 @@ class CauseLine {
   // Room for a cause whose every byte is shown in four.
   std::array<char, kMostShownPerByte * ErrorCause::kCapacity + 16> bytes_{};
   std::size_t size_ = 0;
+  std::size_t causeStart_ = 0;
 };
 
 // "Out of string space" at the memory location, the report of memory running out anywhere;

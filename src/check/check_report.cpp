@@ -140,19 +140,17 @@ void CheckReport::configurationSection() {
 }
 
 std::string CheckReport::causeText() const {
-  const std::string line = reportLine(run_.causeLine());
-  const std::size_t colon = line.find(": ");
-  return colon == std::string::npos ? line : line.substr(colon + 2);
+  return std::string(CauseLine(*run_.error(), report_.output()).cause());
 }
 
 void CheckReport::endSection() {
-  if (run_.fatalReport().empty()) return;
+  if (!run_.error()) return;
   report_.line();
   report_.line("Where a run ends");
   report_.line("  a run says on standard error: " + reportLine(run_.causeLine()));
   const std::optional<FailureSeen>& failure = run_.files().lastFailure();
-  const std::string fatal = reportLine(run_.fatalReport());
-  if (!failure || fatal.rfind(std::string(errorMessage(failure->failure.kind)), 0) != 0) return;
+  // The failure ended the run when the run's error is of its kind.
+  if (!failure || run_.error()->kind() != failure->failure.kind) return;
   const EntryFacts& facts = failure->facts;
   report_.line("  " + failure->doing + " " + report_.quoted(failure->path) + ", that is " +
                report_.shown(facts.systemName.empty() ? "." : facts.systemName) + " (" +
@@ -204,7 +202,7 @@ CheckResult CheckReport::finish() {
   // A run that ends with a report is hedged only by what it meets before that end; one that
   // ends normally may yet meet a full disk, a limit or memory running out.
   const std::string unless = ", unless what cannot be known before a run ends it first";
-  if (!run_.fatalReport().empty()) {
+  if (run_.error()) {
     const std::string last = "A run ends with the report: " + reportLine(run_.fatalReport()) +
                              (unknown.empty() ? "" : unless);
     report_.line(last);

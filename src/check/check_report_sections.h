@@ -76,7 +76,8 @@ class CheckReport {
 
   void configurationSection();
 
-  // The cause that the run's line on standard error names, without the program's name.
+  // The cause that the run's line on standard error names, without the program's name (the run
+  // has ended with an error).
   std::string causeText() const;
 
   static std::string column(std::string text, std::size_t width) {

@@ -59,7 +59,8 @@ void DryRun::run(std::string_view commandTail, const std::optional<Text>& caller
     // The check's own memory ran out: that says nothing of how a run ends.
     throw;
   } catch (...) {
-    reportHandledFailure(console, output_);
+    error_ = handledFailure();
+    fatalError(console, *error_, output_);
   }
 }
 

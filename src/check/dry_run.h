@@ -71,6 +71,8 @@ class DryRun {
   DryRunFileSystem& files() { return files_; }
   const RunObserver& observer() const { return observer_; }
   const InterpreterChoice& interpreter() const { return choice_; }
+  // The error the run ends with; nothing after a normal end.
+  const std::optional<RunError>& error() const { return error_; }
   // The bytes of the fatal report the run ends with; empty after a normal end.
   const std::string& fatalReport() const { return fatalReport_; }
   // The line a run writes on standard error after that report, naming its cause; without its
@@ -85,6 +87,7 @@ class DryRun {
   DryRunCommands commands_;
   RunObserver observer_;
   OutputCharset output_;
+  std::optional<RunError> error_;
   std::string fatalReport_;
   std::string causeLine_;
   std::vector<std::string> messages_;

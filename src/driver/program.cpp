@@ -109,19 +109,21 @@ void runProgram(Platform& platform, std::string_view commandTail) {
             SkippedSortSink());
 }
 
-void reportHandledFailure(Console& console, OutputCharset errors) {
+RunError handledFailure() {
   try {
     throw;
   } catch (const RunError& error) {
-    fatalError(console, error, errors);
+    return error;
   } catch (const std::bad_alloc&) {
-    fatalError(console, memoryError(), errors);
+    return memoryError();
   } catch (const std::exception& unexpected) {
-    fatalError(console,
-               RunError(ErrorKind::unprintable, Location::unknown,
-                        ErrorCause{"unexpected failure: ", SystemWords{unexpected.what()}}),
-               errors);
+    return RunError(ErrorKind::unprintable, Location::unknown,
+                    ErrorCause{"unexpected failure: ", SystemWords{unexpected.what()}});
   }
+}
+
+void reportHandledFailure(Console& console, OutputCharset errors) {
+  fatalError(console, handledFailure(), errors);
 }
 
 int runToEnd(Platform& platform, std::string_view commandTail) {

@@ -59,10 +59,13 @@ StepMarker panelSteps(Console& console);
 // end; the lock is released either way, before any key prompt.
 void runProgram(Platform& platform, std::string_view commandTail);
 
-// Inside a catch: the fatal error report of the failure being handled, a RunError as raised,
-// memory running out as the memory report, anything else from the standard library as
-// "Unprintable error"; any other exception passes on. The cause's line is shown for
-// `errors`, the character set of standard error.
+// Inside a catch: the error that the failure being handled is reported as, a RunError as
+// raised, memory running out as the memory error, anything else from the standard library as
+// "Unprintable error"; any other exception passes on.
+RunError handledFailure();
+
+// Inside a catch: the fatal error report of the failure being handled (handledFailure). The cause's
+// line is shown for `errors`, the character set of standard error.
 void reportHandledFailure(Console& console, OutputCharset errors);
 
 // Runs the program to its end: a failure ends in the fatal error report. Always returns the
