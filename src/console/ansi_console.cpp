@@ -45,14 +45,12 @@ void AnsiConsole::writeText(std::string_view text) { screen_.writeText(text); }
 
 void AnsiConsole::endLine() { screen_.endLine(); }
 
-// The shortest of a carriage return, a backspace and a cursor position (row and column left
-// out where they are 1).
+// The shorter of a carriage return and a cursor position (row and column left out where they
+// are 1).
 void AnsiConsole::addMove(int row, int column) {
   if (cursorKnown_ && row == row_ && column == column_) return;
   if (cursorKnown_ && row == row_ && column == 1) {
     out_ += '\r';
-  } else if (cursorKnown_ && row == row_ && column == column_ - 1) {
-    out_ += '\b';
   } else {
     out_ += "\x1b[";
     if (row != 1 || column != 1) appendNumber(row);
@@ -106,9 +104,8 @@ void AnsiConsole::addChanges() {
     } else {
       out_ += change.cell.byte;
     }
-    // At the last column the terminal may hold the cursor there or wrap it: either is unknown.
+    // Nothing is drawn in the last column, where the terminal might hold the cursor or wrap it.
     ++column_;
-    if (column_ > ConsoleScreen::kColumns) cursorKnown_ = false;
   }
 }
 

@@ -73,8 +73,6 @@ class ConsoleScreen {
   int cursorRow() const { return row_; }
   int cursorColumn() const { return column_; }
   CellColours colours() const { return colours_; }
-  // The lowest row drawn on since the last clear; 0 when none.
-  int lowestRow() const { return lowestRow_; }
 
  private:
   static constexpr std::size_t kCells = std::size_t{kRows} * kColumns;

@@ -22,8 +22,6 @@ void ReportText::append(std::string_view text) {
   size_ += n;
 }
 
-Text reportBytes(const RunError& error) { return Text(ReportText(error).view()); }
-
 void writeReportWithoutConsole(const RunError& error, OutputCharset errors) {
   writeOutputText(ReportText(error).view());
   writeErrorLine(CauseLine(error, errors).view());

@@ -26,8 +26,6 @@ class ReportText {
   std::size_t size_ = 0;
 };
 
-Text reportBytes(const RunError& error);
-
 // Writes the report straight to standard output, for a failure before the console exists, and
 // its cause's line to standard error, shown for `errors`, the character set of standard error.
 void writeReportWithoutConsole(const RunError& error, OutputCharset errors);

@@ -8,11 +8,11 @@ namespace kelvanir {
 namespace {
 
 TEST(FatalErrorTest, ReportBytes) {
-  EXPECT_EQ(reportBytes(RunError(ErrorKind::fileNotFound, Location::openConfiguration)),
+  EXPECT_EQ(ReportText(RunError(ErrorKind::fileNotFound, Location::openConfiguration)).view(),
             "\r\nFile not found in module KLV      at address 1C4A:0110\r\n");
-  EXPECT_EQ(reportBytes(RunError(ErrorKind::pathFileAccessError, Location::writeScreen)),
+  EXPECT_EQ(ReportText(RunError(ErrorKind::pathFileAccessError, Location::writeScreen)).view(),
             "\r\nPath/File access error in module KLV      at address 1C4A:0538\r\n");
-  EXPECT_EQ(reportBytes(RunError(ErrorKind::unprintable, Location::unknown)),
+  EXPECT_EQ(ReportText(RunError(ErrorKind::unprintable, Location::unknown)).view(),
             "\r\nUnprintable error in module KLV      at address 1C4A:0FF0\r\n");
 }
 
@@ -48,7 +48,7 @@ TEST(FatalErrorTest, MessageOfEveryKind) {
 TEST(FatalErrorTest, KeyPromptOnlyWhenBothStreamsAreTerminals) {
   const RunError error(ErrorKind::diskFull, Location::writeScreen,
                        systemCause("write", "MSGALL.BBS", "", "No space left on device"));
-  const std::string report = reportBytes(error);
+  const std::string report(ReportText(error).view());
   for (const bool interactive : {false, true}) {
     SCOPED_TRACE(interactive);
     testing::RecordingConsole console;

@@ -151,7 +151,7 @@ TEST(SortingTest, ABackupThatCannotBePutBackEndsTheRun) {
     sortNetworkLists(runner, fs, "1", written({"b", "a"}), kNotSkipped);
     ADD_FAILURE() << "the run went on without its list";
   } catch (const RunError& error) {
-    EXPECT_EQ(reportBytes(error),
+    EXPECT_EQ(ReportText(error).view(),
               "\r\nPermission denied in module KLV      at address 1C4A:0420\r\n");
   }
   EXPECT_EQ(runner.commands, (Commands{"RENAME 1.DAT 1.BAK", "SORT <1.BAK >1.DAT"}));
@@ -226,7 +226,7 @@ TEST(SortingTest, ASortThatAlsoChangesTheBackup) {
         sortNetworkLists(runner, *run.fs, "1", written(lines), kNotSkipped);
         ADD_FAILURE() << "a short list was taken for the whole";
       } catch (const RunError& error) {
-        EXPECT_EQ(reportBytes(error),
+        EXPECT_EQ(ReportText(error).view(),
                   "\r\nDevice I/O error in module KLV      at address 1C4A:0428\r\n");
         EXPECT_EQ(error.cause().text(),
                   "1.DAT after the sort commands: neither it nor 1.BAK holds the lines the run "
