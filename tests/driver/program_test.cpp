@@ -4,6 +4,7 @@
 
 #include "driver/panel.h"
 #include "io/system_platform.h"
+#include "support/configuration_builder.h"
 #include "support/error_matchers.h"
 #include "support/fakes.h"
 #include "support/recording_console.h"
@@ -33,12 +34,13 @@ TEST(LocalSwitchTest, SubstringOfTheTailInCapitals) {
   }
 }
 
+// Networks given as key, title, key, title ...
 std::string configuration(const std::vector<std::string>& pairs,
                           const std::string& sortFlag = "0") {
-  std::vector<std::string> lines = {"",       "", "", "", "", "", "", "",
-                                    sortFlag, "", "", "", "", "", ""};
-  lines.insert(lines.end(), pairs.begin(), pairs.end());
-  return crlfLines(lines);
+  testing::ConfigurationBuilder builder;
+  builder.set(&Settings::sortFlag, sortFlag);
+  for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) builder.network(pairs[i], pairs[i + 1]);
+  return builder.bytes();
 }
 
 struct InProcessRun {

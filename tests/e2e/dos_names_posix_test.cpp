@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/configuration_builder.h"
 #include "support/records.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -26,8 +27,12 @@ struct Directories {
 };
 
 Bytes configuration(const Directories& dirs) {
-  return crlfLines({"Name test board", "", dirs.user, dirs.data, dirs.log, dirs.screen, "", "", "0",
-                    "", "", "", "", "", "", "EchoNet", "Echo Net"});
+  return ConfigurationBuilder()
+      .set(&Settings::ignoredLine1, "Name test board")
+      .directories(dirs.user, dirs.data, dirs.log, dirs.screen)
+      .set(&Settings::sortFlag, "0")
+      .network("EchoNet", "Echo Net")
+      .bytes();
 }
 
 // A caller of level 20 and a conference of level 20: it is listed only when the user record

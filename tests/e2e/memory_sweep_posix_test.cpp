@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/check_against_run.h"
+#include "support/configuration_builder.h"
 #include "support/notation.h"
 #include "support/records.h"
 #include "support/run_program.h"
@@ -40,8 +41,12 @@ const std::string kMemoryReport =
 // test of "Chatter".
 std::map<std::string, std::string> boardFiles() {
   return {
-      {"KELVAN.CFG", crlfLines({"Memory sweep", "", "", "", "", "", "", "", "1", "", "", "", "", "",
-                                "", "EchoNet", "Echo Net", "Local", "Local Areas"})},
+      {"KELVAN.CFG", ConfigurationBuilder()
+                         .set(&Settings::ignoredLine1, "Memory sweep")
+                         .set(&Settings::sortFlag, "1")
+                         .network("EchoNet", "Echo Net")
+                         .network("Local", "Local Areas")
+                         .bytes()},
       {"USERS.DAT", UserRecordBuilder().name("MARY JONES").security(20).bytes()},
       {"CALLERS.LOG", crlfLines({"MARY JONES logged on at 10:45"})},
       {"MCONF.DAT",

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "support/check_against_run.h"
+#include "support/configuration_builder.h"
 #include "support/outside_interpreter_posix.h"
 #include "support/process_end_posix.h"
 #include "support/records.h"
@@ -75,6 +76,15 @@ ProgramRun checkOf(const fs::path& dir, const fs::path& interpreter) {
   return runProgramIn(dir, {"--check"}, {{"COMSPEC", interpreter.string()}});
 }
 
+// One network, sorted by the outside interpreter.
+Bytes signalTestConfiguration() {
+  return ConfigurationBuilder()
+      .set(&Settings::ignoredLine1, "Signal test")
+      .set(&Settings::sortFlag, "1")
+      .network("EchoNet", "Echo Net")
+      .bytes();
+}
+
 // A signal that ends the program while its SORT runs: the program first ends the interpreter
 // and puts the backup back, so the list is complete (and unsorted) afterwards, whatever SORT had
 // written into the list's name.
@@ -90,9 +100,7 @@ TEST(SignalDuringCommandTest, EndingTheProgramDuringSortKeepsTheList) {
     // SORT writes into the list's name and then never ends.
     const fs::path interpreter = writeInterpreterWithSort(
         side.path(), "echo partial >\"${3#>}\"; echo $$ >" + sorting.string() + "; sleep 1000");
-    writeFile(dir.path() / "KELVAN.CFG",
-              crlfLines({"Signal test", "", "", "", "", "", "", "", "1", "", "", "", "", "", "",
-                         "EchoNet", "Echo Net"}));
+    writeFile(dir.path() / "KELVAN.CFG", signalTestConfiguration());
     writeFile(dir.path() / "CALLERS.LOG", crlfLines({"MARY JONES logged on"}));
     writeFile(dir.path() / "USERS.DAT",
               UserRecordBuilder().name("MARY JONES").security(20).bytes());
@@ -135,9 +143,7 @@ TEST(SignalDuringCommandTest, EndingTheProgramEndsTheInterpreter) {
     writeFile(interpreter,
               "#!/bin/sh\nsleep 1000 & echo $! >CHILD.PID\necho $$ >SHELL.PID\nwait\n");
     fs::permissions(interpreter, fs::perms::owner_all);
-    writeFile(dir.path() / "KELVAN.CFG",
-              crlfLines({"Signal test", "", "", "", "", "", "", "", "1", "", "", "", "", "", "",
-                         "EchoNet", "Echo Net"}));
+    writeFile(dir.path() / "KELVAN.CFG", signalTestConfiguration());
     writeFile(dir.path() / "CALLERS.LOG", crlfLines({"MARY JONES logged on"}));
     const ProgramRun check = checkOf(dir.path(), interpreter);
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "support/board_file.h"
+#include "support/configuration_builder.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -24,10 +25,11 @@ class SortRun {
  public:
   SortRun() {
     runDir_ = dir_.path() / "board";
-    std::vector<std::string> lines(15, "");
-    lines[8] = "1";
-    for (const char* line : {"TREES", "Trees", "FISH", "Fish"}) lines.emplace_back(line);
-    writeFile(runDir_ / "KELVAN.CFG", crlfLines(lines));
+    writeFile(runDir_ / "KELVAN.CFG", testing::ConfigurationBuilder()
+                                          .set(&Settings::sortFlag, "1")
+                                          .network("TREES", "Trees")
+                                          .network("FISH", "Fish")
+                                          .bytes());
     writeFile(runDir_ / "CALLERS.LOG", crlfLines({"SYSOP logged on at 08:00"}));
     const auto files = buildBoardFiles(
         "user | name=SYSOP | security=100\n"
