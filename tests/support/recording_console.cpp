@@ -1,41 +1,34 @@
-// The screen model of the recording console.
+// The recording console's screen: what the program's screen model sends at each present.
 #include "support/recording_console.h"
 
 namespace kelvanir::testing {
 
 void RecordingConsole::clearScreen() {
+  drawing_.clear();
   screen_ = {};
-  row_ = column_ = 1;
 }
 
-void RecordingConsole::moveCursor(int row, int column) {
-  row_ = row;
-  column_ = column;
-}
+void RecordingConsole::moveCursor(int row, int column) { drawing_.moveCursor(row, column); }
 
 void RecordingConsole::setColours(int foreground, int background) {
-  foreground_ = foreground;
-  background_ = background & 7;
+  drawing_.setColours(foreground, background);
 }
 
-void RecordingConsole::setForeground(int foreground) { foreground_ = foreground; }
+void RecordingConsole::setForeground(int foreground) { drawing_.setForeground(foreground); }
 
-void RecordingConsole::writeText(std::string_view text) {
-  for (const char c : text) {
-    if (row_ >= 1 && row_ <= kRows && column_ >= 1 && column_ <= kColumns) {
-      screen_[row_ - 1][column_ - 1] = Cell{c, foreground_, background_, true};
-    }
-    ++column_;
-  }
-}
+void RecordingConsole::writeText(std::string_view text) { drawing_.writeText(text); }
 
-void RecordingConsole::endLine() {
-  ++row_;
-  column_ = 1;
-}
+void RecordingConsole::endLine() { drawing_.endLine(); }
 
 void RecordingConsole::present() {
   ++presents;
+  for (const CellChange& change : drawing_.takeChanges()) {
+    if (change.row < 1 || change.row > kRows || change.column < 1 || change.column > kColumns) {
+      continue;
+    }
+    screen_[change.row - 1][change.column - 1] = Cell{
+        change.cell.byte, change.cell.colours.foreground, change.cell.colours.background, true};
+  }
   int current = 0;
   for (int row = 3; row <= 6; ++row) {
     const Cell& marker = cell(row, 1);

@@ -1,5 +1,6 @@
-// A console that keeps a model of the screen (each cell's byte and colours) and, at every
-// present, which panel step is current, so that tests can check what a sysop would see.
+// A console that keeps what the screen shows (each cell's byte and colours), as the program's
+// own screen model (ConsoleScreen) sends it at every present, and which panel step is current
+// after each present, so that tests can check what a sysop would see.
 #pragma once
 
 #include <array>
@@ -7,14 +8,15 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/console_screen.h"
 
 namespace kelvanir::testing {
 
 struct Cell {
   char byte = ' ';
-  int foreground = kLightGrey;
-  int background = kBlack;
-  bool written = false;
+  int foreground = kStartingColour;
+  int background = kStartingColour;
+  bool written = false;  // sent by a present since the last clear
 };
 
 class RecordingConsole final : public Console {
@@ -45,9 +47,9 @@ class RecordingConsole final : public Console {
   const Cell& cell(int row, int column) const { return screen_[row - 1][column - 1]; }
   // The bytes of a row from column 1 up to its last written cell.
   std::string rowText(int row) const;
-  int cursorRow() const { return row_; }
-  int cursorColumn() const { return column_; }
-  int foreground() const { return foreground_; }
+  int cursorRow() const { return drawing_.cursorRow(); }
+  int cursorColumn() const { return drawing_.cursorColumn(); }
+  int foreground() const { return drawing_.colours().foreground; }
 
   // For each present after which a panel marker was light red: the step whose marker it was
   // (row - 2); 0 when no panel row is drawn yet.
@@ -64,11 +66,8 @@ class RecordingConsole final : public Console {
   int defaultsRestored = 0;
 
  private:
+  ConsoleScreen drawing_;
   std::array<std::array<Cell, kColumns>, kRows> screen_{};
-  int row_ = 1;
-  int column_ = 1;
-  int foreground_ = kLightGrey;
-  int background_ = kBlack;
 };
 
 }  // namespace kelvanir::testing
