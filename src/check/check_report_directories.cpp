@@ -37,7 +37,7 @@ void CheckReport::directorySections() {
       {"UserDir", &Settings::userDir, {kUsersName}},
       {"DataDir", &Settings::dataDir, {kFileAreasName, kConferencesName, kSupplementName}},
       {"LogDir", &Settings::logDir, {kCallerLogName}},
-      {"ScreenDir", &Settings::screenDir, {kScreenName}},
+      {"ScreenDir", &Settings::screenDir, {kScreenFiles.begin(), kScreenFiles.end()}},
   };
   report_.line();
   report_.line("Directories");

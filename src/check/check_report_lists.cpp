@@ -179,8 +179,11 @@ void CheckReport::sortingSection() {
 void CheckReport::screenSection() {
   report_.line();
   report_.line("Display screen");
+  for (const char* file : kScreenFiles) screenFileLines(settings().screenDir + file);
+}
+
+void CheckReport::screenFileLines(const Text& path) {
   const Text& screenDir = settings().screenDir;
-  const Text path = screenDir + kScreenName;
   const DryRunFileSystem::Opening* opening = run_.files().firstOpening(path);
   const std::string shownName = report_.shown(run_.files().describe(path).systemName);
   if (opening == nullptr) {

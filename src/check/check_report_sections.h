@@ -134,6 +134,8 @@ class CheckReport {
   void sortingSection();
 
   void screenSection();
+  // What a run does with `path`, one file of the display screen, as the dry run opened it.
+  void screenFileLines(const Text& path);
 
   // The step, the file and the reason of the failure that ends the run, when a file's (or the
   // interpreter's) is the one.

@@ -3,6 +3,7 @@
 // numbered through the whole file; every page line announces the same PageTotal.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,9 @@
 namespace kelvanir {
 
 constexpr const char* kScreenName = "MSGALL.BBS";
+// Every file this phase writes in ScreenDir, in the order it writes them; the configuration
+// check reports on each as its dry run opened it.
+inline constexpr std::array<const char*, 1> kScreenFiles = {kScreenName};
 
 // max(1, ceil(c / 30)) pages per network, from the counts of the conference scan.
 std::int64_t countDisplayPages(const std::vector<std::int64_t>& entryCount);
