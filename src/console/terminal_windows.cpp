@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/console_screen.h"
+#include "console/control_event_windows.h"
 #include "console/silent_console.h"
 #include "console/terminal.h"
 #include "io/backup_restore.h"
@@ -90,22 +91,15 @@ void restoreConsole(HANDLE output, WORD attributes, int endingRow) {
   }
 }
 
-// What Ctrl+C, Ctrl+Break or closing the console window puts back before the process ends. The
-// handler runs on a thread of its own, so what it reads is set once or atomic.
-HANDLE breakOutput = INVALID_HANDLE_VALUE;
-WORD breakAttributes = 0;
+// What the console control handler gives back of the console, when the run draws on one. The
+// handler runs on a thread of its own, so what it reads is atomic: the output handle is set
+// after the attributes, and cleared when the console is gone.
+std::atomic<HANDLE> breakOutput{INVALID_HANDLE_VALUE};
+std::atomic<WORD> breakAttributes{0};
 std::atomic<int> breakRow{0};
 HANDLE breakInput = INVALID_HANDLE_VALUE;
 DWORD breakInputMode = 0;
 std::atomic<bool> keyModeTaken{false};
-
-BOOL WINAPI restoreOnBreak(DWORD) {
-  endRunningCommand();   // an interpreter that sorts ends with the program
-  restoreArmedBackup();  // and a list left as its backup is put back
-  restoreConsole(breakOutput, breakAttributes, breakRow.load());
-  if (keyModeTaken.load()) ::SetConsoleMode(breakInput, breakInputMode);
-  return FALSE;  // the default handling then ends the process
-}
 
 // The console input for the one key of the prompt: no line editing, no echo, and Ctrl+C read
 // as a key; the modes are restored afterwards, whatever happens.
@@ -191,13 +185,13 @@ class WindowsConsole final : public Console {
       : output_(output), starting_(startingAttributes), terminal_(std::move(terminal)) {
     const std::wstring all = fromCodePage437(allBytes());
     std::copy(all.begin(), all.end(), characters_.begin());
-    breakOutput = output_;
-    breakAttributes = starting_;
-    ::SetConsoleCtrlHandler(restoreOnBreak, TRUE);
+    breakAttributes.store(starting_);
+    breakOutput.store(output_);
   }
+  // The control handler stays installed to the end of the process; only the console leaves it.
   ~WindowsConsole() override {
     restoreDefaults();
-    ::SetConsoleCtrlHandler(restoreOnBreak, FALSE);
+    breakOutput.store(INVALID_HANDLE_VALUE);
   }
   WindowsConsole(const WindowsConsole&) = delete;
   WindowsConsole& operator=(const WindowsConsole&) = delete;
@@ -335,8 +329,21 @@ class WindowsConsole final : public Console {
 
 }  // namespace
 
-// Nothing of the C runtime may turn an LF into CR LF on the standard streams.
+BOOL WINAPI restoreOnControlEvent(DWORD) {
+  endRunningCommand();   // an interpreter that sorts ends with the program
+  restoreArmedBackup();  // and a list left as its backup is put back
+  const HANDLE output = breakOutput.load();
+  if (output != INVALID_HANDLE_VALUE)
+    restoreConsole(output, breakAttributes.load(), breakRow.load());
+  if (keyModeTaken.load()) ::SetConsoleMode(breakInput, breakInputMode);
+  return FALSE;  // the default handling then ends the process
+}
+
+// Nothing of the C runtime may turn an LF into CR LF on the standard streams. The control
+// handler is installed for every run, with a console or without one (output redirected to a
+// log, as a logon batch file does), before anything is sorted, and stays to the end.
 void prepareProcess() {
+  ::SetConsoleCtrlHandler(restoreOnControlEvent, TRUE);
   ::_setmode(::_fileno(stdout), _O_BINARY);
   ::_setmode(::_fileno(stderr), _O_BINARY);
 }
