@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "io/name_rules.h"
+#include "io/open_rules.h"
 
 namespace kelvanir {
 
@@ -21,12 +22,24 @@ Failure MemoryFile::write(std::span<const std::uint8_t> bytes) {
   return ErrorKind::none;
 }
 
+OpenFacts MemoryFileSystem::factsOf(std::string_view path) const {
+  OpenFacts facts;
+  if (files_.contains(path)) {
+    facts.type = EntryType::regularFile;
+  } else {
+    facts.readWrite = facts.write = facts.read = SystemAnswer::missing({});
+  }
+  return facts;
+}
+
 IoResult<std::unique_ptr<File>> MemoryFileSystem::open(std::string_view path, OpenWay way) {
+  const OpenDecision decision = decideOpen(way, factsOf(path));
+  if (!decision.failure.ok()) return {nullptr, decision.failure};
   auto found = files_.find(path);
-  if (way == OpenWay::textOutput || (way == OpenWay::recordFile && found == files_.end())) {
+  // An output is emptied, a missing file that the way creates is made empty.
+  if (way == OpenWay::textOutput || decision.creates) {
     found = files_.insert_or_assign(std::string(path), std::make_shared<std::string>()).first;
   }
-  if (found == files_.end()) return {nullptr, ErrorKind::fileNotFound};
   return {std::make_unique<MemoryFile>(found->second), ErrorKind::none};
 }
 
@@ -44,10 +57,10 @@ EntryFacts MemoryFileSystem::describe(std::string_view path) {
 }
 
 OpenOutlook MemoryFileSystem::predictOpen(std::string_view path, OpenWay way) {
+  const OpenDecision decision = decideOpen(way, factsOf(path));
   OpenOutlook outlook;
-  const bool reading = way == OpenWay::textInput || way == OpenWay::inspect;
-  if (reading && files_.find(path) == files_.end()) outlook.failure = ErrorKind::fileNotFound;
-  if (way == OpenWay::recordFile) outlook.granted = Access::readWrite;
+  outlook.failure = decision.failure;
+  outlook.granted = decision.granted;
   return outlook;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "io/file_system.h"
+#include "io/open_rules.h"
 
 namespace kelvanir {
 
@@ -26,9 +27,8 @@ class MemoryFile final : public File {
   std::shared_ptr<std::string> bytes_;
 };
 
-// Files by their DOS path, taken exactly as written. A missing file fails to open for reading
-// as "File not found"; an output is created or emptied; a rename and a removal follow the rules
-// of a disk's.
+// Files by their DOS path, taken exactly as written, opened, renamed and removed by the rules
+// of a disk's (a missing text input is "File not found"; an output is created or emptied).
 class MemoryFileSystem final : public FileSystem {
  public:
   IoResult<std::unique_ptr<File>> open(std::string_view path, OpenWay way) override;
@@ -39,7 +39,7 @@ class MemoryFileSystem final : public FileSystem {
   // Every name is taken exactly as written already.
   void claimOwnName(std::string_view) override {}
   EntryFacts describe(std::string_view path) override;
-  // As open() gives it: every open succeeds but reading a missing file.
+  // As open() gives it: by the rule of opening, every file a regular file.
   OpenOutlook predictOpen(std::string_view path, OpenWay way) override;
   void armBackupRestore(std::string_view, std::string_view) override {}  // nothing on the disk
 
@@ -48,6 +48,9 @@ class MemoryFileSystem final : public FileSystem {
   const std::string* find(std::string_view path) const;
 
  private:
+  // What the rule of opening is decided by for `path`: a regular file, or no entry at all.
+  OpenFacts factsOf(std::string_view path) const;
+
   std::map<std::string, std::shared_ptr<std::string>, std::less<>> files_;
 };
 
