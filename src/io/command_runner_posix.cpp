@@ -34,6 +34,9 @@ static_assert(std::atomic<pid_t>::is_always_lock_free);
 
 using Clock = std::chrono::steady_clock;
 
+// How long a process that has been killed may take to end before the program goes on.
+constexpr std::chrono::seconds kEndDeadline{2};
+
 void pause(std::chrono::milliseconds span) {
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(span).count();
   timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
@@ -146,16 +149,24 @@ class PosixInterpreter final : public CommandRunner {
     ::posix_spawnattr_destroy(&attributes);
     if (failure != 0) throw startFailure(program_, spawnFailure(failure));
     if (!waitUntil(child, Clock::now() + timeLimit_)) {
-      // Too long: the whole group is asked to end, and a second later made to, below.
+      // Too long: the whole group is asked to end, and a second later made to, below. The
+      // interpreter itself is asked by its process id too, since it may have left its group
+      // (for the program's own, which is never signalled).
       ::kill(-child, SIGTERM);
+      ::kill(child, SIGTERM);
       waitUntil(child, Clock::now() + std::chrono::seconds(1));
+      if (!hasEnded(child)) ::kill(child, SIGKILL);
     }
     // What the interpreter left running in its group (a background child still writing to the
     // list), or all of it when it took too long, ends with it; the child is not reaped before,
     // so that its group cannot be taken by another process meanwhile.
     ::kill(-child, SIGKILL);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    // Reaped once it has ended; a killed process that does not end at once is not waited for
+    // without end (it stays a zombie until the program ends).
+    if (waitUntil(child, Clock::now() + kEndDeadline)) {
+      int status = 0;
+      while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
     }
     endGroup(child);
     runningGroup.store(0);

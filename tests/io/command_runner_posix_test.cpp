@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "lists/sorting.h"
 #include "support/process_end_posix.h"
 #include "support/temp_dir.h"
+#include "support/wait_child_posix.h"
 
 namespace kelvanir {
 namespace {
@@ -34,7 +36,16 @@ std::string writeInterpreter(const std::string& body) {
 
 pid_t pidIn(const std::string& file) { return static_cast<pid_t>(std::stoi(readFile(file))); }
 
-TEST(PosixInterpreterTest, ACommandThatNeverEndsIsEndedWithWhatItStarted) {
+// Ends a process that a row left running, so that a fault of the runner fails the row and
+// leaves nothing behind.
+struct EndedAfterwards {
+  std::string pidFile;
+  ~EndedAfterwards() {
+    if (fileExists(pidFile) && !readFile(pidFile).empty()) ::kill(pidIn(pidFile), SIGKILL);
+  }
+};
+
+TEST(PosixInterpreterTest, ACommandIsEndedWithWhatItStarted) {
   const struct {
     const char* name;
     std::string body;
@@ -42,15 +53,42 @@ TEST(PosixInterpreterTest, ACommandThatNeverEndsIsEndedWithWhatItStarted) {
       {"sleeps, with a child that sleeps", "sleep 1000 & echo $! >CHILD.PID; sleep 1000"},
       // SIGTERM is ignored by the whole group: SIGKILL a second later ends it.
       {"ignores SIGTERM", "trap '' TERM; sleep 1000 & echo $! >CHILD.PID; while :; do :; done"},
+      // Ends at once, long before the limit; what it left running in its group ends with it.
+      {"ends, leaving a child that sleeps", "sleep 1000 & echo $! >CHILD.PID"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     TempDir dir;
-    const auto interpreter = makeOutsideInterpreter(writeInterpreter(row.body), 300ms);
+    const EndedAfterwards child{"CHILD.PID"};
+    const auto interpreter =
+        makeOutsideInterpreter(writeInterpreter("exec >/dev/null 2>&1\n" + row.body), 300ms);
     interpreter->run("SORT <1.BAK >1.DAT");
     ASSERT_TRUE(fileExists("CHILD.PID"));
-    EXPECT_TRUE(testing::endsSoon(pidIn("CHILD.PID")));
+    EXPECT_TRUE(testing::endsSoon(pidIn("CHILD.PID"))) << "the interpreter's child still runs";
   }
+}
+
+// An interpreter that leaves the process group made for it, for the program's own, is still
+// ended at the limit, by its process id: the program's own group is never signalled. The run
+// happens in a child process, the program, which must end normally, and before its deadline.
+TEST(PosixInterpreterTest, AnInterpreterInTheProgramsOwnGroupIsEndedAtTheLimit) {
+  TempDir dir;
+  const EndedAfterwards shell{"SHELL.PID"};
+  const auto interpreter = makeOutsideInterpreter(
+      writeInterpreter("exec >/dev/null 2>&1\n"
+                       "exec perl -e 'setpgrp(0, getpgrp(getppid())) or die; "
+                       "open(my $f, \">\", \"SHELL.PID\") or die; print $f $$; close $f; "
+                       "sleep 1000'"),
+      300ms);
+  const pid_t program = ::fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    interpreter->run("SORT <1.BAK >1.DAT");
+    ::_exit(0);
+  }
+  EXPECT_EQ(testing::waitForChild(program), 0) << "the program itself was ended";
+  ASSERT_TRUE(fileExists("SHELL.PID")) << "the interpreter never joined the program's group";
+  EXPECT_TRUE(testing::endsSoon(pidIn("SHELL.PID"))) << "the interpreter still runs";
 }
 
 TEST(PosixInterpreterTest, ASortThatNeverEndsKeepsTheList) {
