@@ -31,6 +31,28 @@ TEST(SortOrderTest, CaseInsensitiveBytewiseAndStable) {
             (std::vector<Text>{"", "a", "A", "a b", "ab", "b", "b", "B2", "Z", "[", "_", "\x81"}));
 }
 
+// More lines than a sort's small-range pass takes: 64 spellings of one name, equal apart from
+// case, among 64 lines "b" and "B" that sort before them; each group keeps the order it came in.
+TEST(SortOrderTest, ManyLinesEqualApartFromCaseKeepTheirOrder) {
+  std::vector<Text> lines;
+  std::vector<Text> names;
+  std::vector<Text> bees;
+  for (int i = 0; i < 64; ++i) {
+    Text name = "chatter";
+    for (int bit = 0; bit < 6; ++bit) {
+      if ((i >> bit) & 1) name[bit] = static_cast<char>(name[bit] - 'a' + 'A');
+    }
+    names.push_back(name);
+    bees.push_back(i % 3 == 0 ? "B" : "b");
+    lines.push_back(names.back());
+    lines.push_back(bees.back());
+  }
+  std::vector<Text> expected = bees;
+  expected.insert(expected.end(), names.begin(), names.end());
+  sortLines(lines);
+  EXPECT_EQ(lines, expected);
+}
+
 TEST(BuiltinInterpreterTest, SortsAFileByTheTextLineRule) {
   InterpreterFixture f;
   writeFile("1.BAK", "pear\r\nApple\r\napple\rbanana");

@@ -179,6 +179,8 @@ TEST(SortingTest, ASortResultMustHoldExactlyTheLinesWritten) {
       {"a line lost and another doubled", crlfLines({"alpha", "alpha", "gamma"}), false},
       {"a line lost", crlfLines({"alpha", "gamma"}), false},
       {"a line added", crlfLines({"alpha", "beta", "gamma", "gamma"}), false},
+      {"the last byte of a line changed", crlfLines({"alpha", "betx", "gamma"}), false},
+      {"the first byte of a line changed", crlfLines({"alpha", "xeta", "gamma"}), false},
       {"empty", "", false},
   };
   for (const auto& row : rows) {
@@ -248,6 +250,18 @@ TEST(SortingTest, AnInterpreterWhoseDelDeletesTheListGetsTheBackupBack) {
   sortNetworkLists(runner, *run.fs, "1", written({"b", "a"}), kNotSkipped);
   EXPECT_EQ(readFile("1.DAT"), crlfLines({"b", "a"}));
   EXPECT_FALSE(fileExists("1.BAK"));
+}
+
+// A DEL that fails leaves the backup; the list, which holds the lines the run wrote, stands
+// sorted and nothing is put back over it.
+TEST(SortingTest, AnInterpreterWhoseDelDoesNothingKeepsTheSortedList) {
+  SortRun run;
+  RecordingRunner runner = interpreterWhere(run.builtin, "DEL", [] {});
+  writeFile("1.DAT", crlfLines({"b", "a"}));
+  sortNetworkLists(runner, *run.fs, "1", written({"b", "a"}), kNotSkipped);
+  EXPECT_EQ(runner.commands, (Commands{"RENAME 1.DAT 1.BAK", "SORT <1.BAK >1.DAT", "DEL 1.BAK"}));
+  EXPECT_EQ(readFile("1.DAT"), crlfLines({"a", "b"}));
+  EXPECT_EQ(readFile("1.BAK"), crlfLines({"b", "a"}));
 }
 
 TEST(SortingTest, AnInterpreterThatDeletesTheBackupKeepsItsResult) {
