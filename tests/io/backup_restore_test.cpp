@@ -36,6 +36,16 @@ TEST(BackupRestoreTest, TheArmedBackupReplacesTheList) {
          std::filesystem::create_directory("1.BAK");
        },
        true, "sorted", true},
+#ifndef _WIN32
+      // A link is no backup that RENAME made: what it leads to is some other file.
+      {"armed, the backup a symbolic link to a file: nothing moves",
+       [] {
+         std::filesystem::remove("1.BAK");
+         writeFile("OTHER", "other");
+         std::filesystem::create_symlink("OTHER", "1.BAK");
+       },
+       true, "sorted", true},
+#endif
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
