@@ -1,9 +1,11 @@
 // DOS paths on a case-sensitive file system, and system errors by way of opening.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "io/files.h"
 #include "io/system_platform.h"
@@ -178,6 +180,57 @@ TEST(PosixFileSystemTest, OpenFailuresGiveTheirCause) {
     EXPECT_RUN_ERROR_CAUSE((void)openFile(*fs, row.path, row.way, Location::unknown), row.kind,
                            Location::unknown, row.cause);
   }
+}
+
+// With no descriptor left, each way of opening fails as DOS did with too many open files: a
+// text input "File not found", a text output "Too many files", a record file "Path/File
+// access error". A run can never meet it at a text input (each is opened alone, and the
+// program could not have started without a descriptor to spare), so it is arranged here.
+TEST(PosixFileSystemTest, TooManyOpenFilesByWayOfOpening) {
+  TempDir dir;
+  writeFile("CALLERS.LOG", "x");
+  writeFile("MCONF.DAT", "x");
+  auto fs = makeSystemFileSystem();
+  const struct {
+    const char* path;
+    OpenWay way;
+    ErrorKind kind;
+    const char* cause;
+  } rows[] = {
+      {"CALLERS.LOG", OpenWay::textInput, ErrorKind::fileNotFound,
+       "cannot open CALLERS.LOG for reading: Too many open files"},
+      {"1.DAT", OpenWay::textOutput, ErrorKind::tooManyFiles,
+       "cannot open 1.DAT for writing: Too many open files"},
+      {"MCONF.DAT", OpenWay::recordFile, ErrorKind::pathFileAccessError,
+       "cannot open MCONF.DAT for reading: Too many open files"},
+  };
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path);
+    // The same way of opening once with descriptors to spare, so that nothing on its way (the
+    // sanitizers' checks among them) needs one of its own the first time while none is left.
+    (void)openFile(*fs, row.way == OpenWay::textOutput ? "SPARE.DAT" : row.path, row.way,
+                   Location::unknown)
+        ->close();
+    // The lowest free descriptor becomes the limit: no open can get one.
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    const rlimit none{static_cast<rlim_t>(lowestFree), before.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    std::optional<RunError> error;
+    try {
+      (void)openFile(*fs, row.path, row.way, Location::unknown);
+    } catch (const RunError& raised) {
+      error = raised;
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+    ASSERT_TRUE(error.has_value()) << "the open succeeded";
+    EXPECT_EQ(error->kind(), row.kind);
+    EXPECT_EQ(error->cause().text(), row.cause);
+  }
+  EXPECT_FALSE(fileExists("1.DAT"));
 }
 
 // The check predicts an output's open without making it: the prediction for each way a path
