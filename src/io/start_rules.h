@@ -18,8 +18,9 @@ namespace kelvanir {
 // The first bytes of a program that the rule looks at.
 constexpr std::size_t kProgramHeadLength = 256;
 
-// Programs that a script's first line names, one in another, as deep as the system follows.
-constexpr int kMaxScriptDepth = 4;
+// Scripts that name the next in their first line, one in another, as deep as the system follows
+// them (Linux: five, then "Too many levels of symbolic links").
+constexpr int kMaxScriptDepth = 5;
 
 // What the system tells of a program before it is started.
 struct ProgramFacts {

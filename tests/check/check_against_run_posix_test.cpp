@@ -113,6 +113,19 @@ constexpr fs::perms kReadWrite =
 constexpr fs::perms kExecutable =
     kReadWrite | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
 
+// temp/interpreter, the first of `count` scripts, each naming the next in its first line; the
+// last names /bin/sh.
+void writeScriptChain(const BoardDirs& setup, int count) {
+  std::string next = "/bin/sh";
+  for (int k = count; k >= 1; --k) {
+    const fs::path script =
+        k == 1 ? setup.temp / "interpreter" : setup.temp / ("script" + std::to_string(k));
+    writeFile(script, "#!" + next + "\nexit 0\n");
+    fs::permissions(script, kExecutable);
+    next = script.string();
+  }
+}
+
 TEST(CheckAgainstRunTest, InterpretersThatCannotStart) {
   runBoardCases({
       {"COMSPEC names a file that is not executable",
@@ -135,6 +148,26 @@ TEST(CheckAgainstRunTest, InterpretersThatCannotStart) {
        {}},
       {"COMSPEC names a script without a first line naming its interpreter",
        [](const BoardDirs& s) { writeInterpreter(s, "exit 0\n", kExecutable); },
+       false,
+       true,
+       Foresight::filesDecide,
+       {}},
+      {"COMSPEC names a script whose first line has a blank after \"#!\"",
+       [](const BoardDirs& s) { writeInterpreter(s, "#! /bin/sh\nexit 0\n", kExecutable); },
+       false,
+       true,
+       Foresight::filesDecide,
+       {}},
+      // The system follows five scripts, each naming the next in its first line, to a
+      // program; a sixth is one too many.
+      {"COMSPEC names the first of five scripts",
+       [](const BoardDirs& s) { writeScriptChain(s, 5); },
+       false,
+       true,
+       Foresight::filesDecide,
+       {}},
+      {"COMSPEC names the first of six scripts",
+       [](const BoardDirs& s) { writeScriptChain(s, 6); },
        false,
        true,
        Foresight::filesDecide,

@@ -107,7 +107,8 @@ TEST(StartRulesTest, AProgramStartsByWhatItIsAndWhatItsFirstLineNames) {
         {"/1", program("#!/2\n")},
         {"/2", program("#!/3\n")},
         {"/3", program("#!/4\n")},
-        {"/4", program(kLoadable)}},
+        {"/4", program("#!/5\n")},
+        {"/5", program(kLoadable)}},
        ErrorKind::none,
        {},
        ""},
@@ -117,10 +118,11 @@ TEST(StartRulesTest, AProgramStartsByWhatItIsAndWhatItsFirstLineNames) {
         {"/2", program("#!/3\n")},
         {"/3", program("#!/4\n")},
         {"/4", program("#!/5\n")},
-        {"/5", program(kLoadable)}},
+        {"/5", program("#!/6\n")},
+        {"/6", program(kLoadable)}},
        ErrorKind::illegalFunctionCall,
        kTooDeep,
-       "the program its first line names, /4"},
+       "the program its first line names, /5"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
