@@ -291,6 +291,19 @@ TEST(CheckAgainstRunTest, CausesAreNamed) {
        {"  1.DAT is not there; its directory (the current directory) takes no new entry from "
         "user nobody",
         "  not reached: the run ends before it writes BBS/MSGALL.BBS (see the last line)"}},
+      // Its entries cannot be looked up: a new one cannot be made there either.
+      {"a ScreenDir that nobody may write but not search",
+       [](const BoardDirs& s) {
+         replaceConfigurationLine(s.board, 6, "SCREEN\\");
+         fs::create_directory(s.board / "SCREEN");
+         ASSERT_EQ(::lchown((s.board / "SCREEN").c_str(), kNobody, kNobody), 0);
+         fs::permissions(s.board / "SCREEN", fs::perms::owner_read | fs::perms::owner_write);
+       },
+       true,
+       false,
+       Foresight::filesDecide,
+       {"  SCREEN/MSGALL.BBS is not there; its directory (SCREEN/) takes no new entry from user "
+        "nobody"}},
       {"a caller log that nobody may read",
        [](const BoardDirs& s) { fs::permissions(s.board / "BBS/CALLERS.LOG", fs::perms::none); },
        true,

@@ -471,6 +471,13 @@ TEST(FaultMatrixTest, OutputsThatAreInputs) {
        screenRefused,
        listWritten,
        "cannot open MSGALL.BBS for writing: the same file as one this run reads or has written"},
+      {"MSGALL.BBS a symbolic link to the list just written, by its absolute path",
+       {},
+       [](const fs::path& dir) { symlinkTo(dir / "MSGALL.BBS", dir / "1.DAT"); },
+       {},
+       screenRefused,
+       listWritten,
+       "cannot open MSGALL.BBS for writing: the same file as one this run reads or has written"},
       // Following the link would create the target, which could be a host file's name.
       {"1.DAT a symbolic link to nothing",
        {},
