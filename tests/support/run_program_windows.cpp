@@ -132,10 +132,14 @@ ProgramRun runProgramIn(const std::filesystem::path& directory,
   const BOOL started =
       ::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
                        block.data(), workingDirectory.c_str(), &startup, &child);
+  const DWORD startError = started ? 0 : ::GetLastError();
   ::CloseHandle(startup.hStdInput);
   ::CloseHandle(startup.hStdOutput);
   ::CloseHandle(startup.hStdError);
-  if (!started) throw std::runtime_error("cannot start the program");
+  if (!started) {
+    throw std::runtime_error("cannot start the program: CreateProcess failed with error " +
+                             std::to_string(startError));
+  }
   ::CloseHandle(child.hThread);
   if (::WaitForSingleObject(child.hProcess, static_cast<DWORD>(kChildDeadline.count())) !=
       WAIT_OBJECT_0) {

@@ -1,10 +1,12 @@
 // Temporary directories and whole-file helpers for tests.
 #include "support/temp_dir.h"
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 namespace kelvanir::testing {
 
@@ -23,12 +25,41 @@ TempDir::TempDir() {
   std::filesystem::current_path(path_);
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// Removes `path` and what is below it, without following links, as far as it can now.
+void removeTree(const fs::path& path) {
+  std::error_code ignored;
+  if (fs::is_directory(fs::symlink_status(path, ignored))) {
+    std::vector<fs::path> entries;
+    fs::directory_iterator entry(path, ignored);
+    for (const fs::directory_iterator end; !ignored && entry != end; entry.increment(ignored)) {
+      entries.push_back(entry->path());
+    }
+    for (const fs::path& inner : entries) removeTree(inner);
+  }
+  fs::remove(path, ignored);
+}
+
+}  // namespace
+
+// On Windows a file that a process which has just ended held open stays listed, its deletion
+// pending, until the system has closed that process's handles, and its directory cannot go
+// before it; so the removal is made again until the directory is gone, for ten seconds at
+// most. (std::filesystem::remove_all can loop for ever on such an entry under Wine.)
 TempDir::~TempDir() {
   std::error_code ignored;
-  std::filesystem::current_path(previous_, ignored);
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path_, ignored);
+  fs::current_path(previous_, ignored);
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    removeTree(path_);
+    if (!fs::exists(fs::symlink_status(path_, ignored))) return;
+    if (std::chrono::steady_clock::now() >= deadline) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 void writeFile(const std::filesystem::path& path, std::string_view bytes) {
