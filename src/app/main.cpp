@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/options.h"
-#include "base/memory_reserve.h"
+#include "base/memory_shortage.h"
 #include "check/configuration_check.h"
 #include "console/terminal.h"
 #include "driver/fatal_error.h"
@@ -82,9 +82,9 @@ int main(int argc, char** argv) {
   kelvanir::prepareProcess();
   const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0),
                                                static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
-  // Without the reserve, memory running out later might not even leave room to report it: the
-  // run ends here, before it has touched a file.
-  if (!kelvanir::takeMemoryReserve()) {
+  // So short of memory that the runtime may have had no room for its pool of exceptions, a
+  // failure later could not even be reported: the run ends here, before it has touched a file.
+  if (!kelvanir::watchMemory()) {
     if (kelvanir::asksForCheck(arguments)) return cannotFinishCheck(kCheckOutOfMemory);
     kelvanir::writeReportWithoutConsole(kelvanir::memoryError(), kelvanir::standardErrorCharset());
     return 0;

@@ -5,7 +5,6 @@
 #include <array>
 #include <new>
 
-#include "base/memory_reserve.h"
 #include "io/files.h"
 #include "io/text_input.h"
 #include "io/text_output.h"
@@ -92,10 +91,8 @@ void BuiltinInterpreter::sortFile(std::string_view input, std::string_view outpu
   } catch (const RunError& error) {
     sortFailed(error.kind());
   } catch (const std::bad_alloc&) {
+    // The run goes on: memory running out later is reported from the runtime's own pool.
     sortFailed(ErrorKind::outOfMemory);
-    // The run goes on only with the reserve held again, so that memory running out later can
-    // still be reported; else it ends here with the report.
-    if (!takeMemoryReserve()) throw;
   }
 }
 
