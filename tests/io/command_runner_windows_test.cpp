@@ -69,6 +69,70 @@ TEST(WindowsInterpreterTest, ACommandThatNeverEndsIsEnded) {
   endRunningCommand();  // with no command running: nothing happens
 }
 
+// Whether FILE can be opened with no sharing at all: no other process holds it open.
+bool nobodyHolds(const char* file) {
+  const HANDLE handle =
+      ::CreateFileA(file, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  ::CloseHandle(handle);
+  return true;
+}
+
+// A command that ends at once but leaves a writer behind, a batch file that holds OUT.TXT open
+// and never ends: the writer is ended with the command, long before any limit. The command
+// ends only once the writer holds its file.
+TEST(WindowsInterpreterTest, AWriterThatTheCommandLeftBehindIsEnded) {
+  const auto comspec = systemInterpreter();
+  if (!comspec) GTEST_SKIP() << "no COMSPEC";
+  TempDir dir;
+  writeFile("LOOP.BAT", ":again\r\ngoto again\r\n");
+  writeFile("LEAVE.BAT",
+            "start /b cmd /c \"LOOP.BAT >OUT.TXT\"\r\n"
+            ":wait\r\n"
+            "if not exist OUT.TXT goto wait\r\n");
+  {
+    const auto interpreter = makeOutsideInterpreter(*comspec, std::chrono::seconds(20));
+    interpreter->run("LEAVE.BAT");
+    ASSERT_TRUE(fileExists("OUT.TXT")) << "the writer never started";
+    // Its end is asynchronous: at most ten seconds until nobody holds the file.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!nobodyHolds("OUT.TXT") && std::chrono::steady_clock::now() < deadline) ::Sleep(10);
+    EXPECT_TRUE(nobodyHolds("OUT.TXT")) << "the writer still holds OUT.TXT";
+  }
+}
+
+// The check asks whether the interpreter could start; its answer is what the start then does.
+TEST(WindowsInterpreterTest, TheStartIsPredictedAsItHappens) {
+  const auto comspec = systemInterpreter();
+  if (!comspec) GTEST_SKIP() << "no COMSPEC";
+  TempDir dir;
+  std::filesystem::create_directory("A DIRECTORY");
+  auto fs = makeSystemFileSystem();
+  const struct {
+    const char* name;
+    std::string program;
+    ErrorKind expected;
+  } rows[] = {
+      {"the system's interpreter", *comspec, ErrorKind::none},
+      {"a missing program", (dir.path() / "NONE" / "COMMAND.COM").string(),
+       ErrorKind::illegalFunctionCall},
+      {"a directory", (dir.path() / "A DIRECTORY").string(), ErrorKind::illegalFunctionCall},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto interpreter = makeOutsideInterpreter(row.program);
+    const StartOutlook outlook = interpreter->predictStart(*fs);
+    ErrorKind started = ErrorKind::none;
+    try {
+      interpreter->run("REM");
+    } catch (const RunError& error) {
+      started = error.kind();
+    }
+    EXPECT_EQ(started, row.expected);
+    EXPECT_EQ(outlook.failure.kind, started);
+  }
+}
+
 TEST(WindowsInterpreterTest, AnInterpreterThatCannotStartIsIllegalFunctionCall) {
   TempDir dir;
   writeFile("NOT A PROGRAM.COM", "plain text");
