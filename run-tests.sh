@@ -1,56 +1,62 @@
 #!/bin/bash
-# Builds Kelvanir and runs every test: the unit and end-to-end suite (a real terminal under
-# tmux included), the same suite under the sanitizers with a short run of every fuzz harness,
-# the Windows build of the suite under Wine, and the packages built, installed and run.
-# Installs what a fresh Debian machine lacks when run as root.
+# Builds Kelvanir and runs every test, each once: the native suite (a real terminal under tmux
+# included), the same suite under the sanitizers with a short run of every fuzz harness, the
+# Windows build of the suite under Wine, and the packages built, installed and run. Installs
+# what a fresh Debian machine lacks when run as root (.ci/install), and names it otherwise.
+#
+# Prints one line per stage, with its time and its counts, and a last line with the totals.
+# Each stage's whole output is kept in its build folder (build*/run-tests.log); a stage that
+# fails shows the output of what failed in it and where that log is.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-need=()
-command -v cmake >/dev/null || need+=(cmake)
-command -v g++ >/dev/null || need+=(g++)
-command -v make >/dev/null || need+=(make)
-[ -f /usr/lib/x86_64-linux-gnu/cmake/GTest/GTestConfig.cmake ] || [ -f /usr/lib/cmake/GTest/GTestConfig.cmake ] || need+=(libgtest-dev)
-command -v tmux >/dev/null || need+=(tmux)
-[ -f /usr/lib/x86_64-linux-gnu/cmake/benchmark/benchmarkConfig.cmake ] || [ -f /usr/lib/cmake/benchmark/benchmarkConfig.cmake ] || need+=(libbenchmark-dev)
-if [ ${#need[@]} -gt 0 ]; then
-  if [ "$(id -u)" != 0 ]; then
-    echo "missing packages: ${need[*]} (install them with apt-get)" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q --no-install-recommends "${need[@]}"
+mkdir -p build
+if ! .ci/install native sanitize windows package >build/install.log 2>&1; then
+  cat build/install.log
+  exit 1
 fi
 
-jobs=$(nproc 2>/dev/null || echo 2)
-# Each stage's wall time is printed when it ends, and all of them at the end.
-times=()
-timed() {
-  local name=$1 start=$SECONDS
-  shift
-  "$@"
-  times+=("$name: $((SECONDS - start)) s")
-  echo "== $name took $((SECONDS - start)) s"
+totalPassed=0
+totalFailed=0
+totalSkipped=0
+# stage NAME FOLDER COMMAND...: runs COMMAND with its output in FOLDER/run-tests.log.
+stage() {
+  local name=$1 folder=$2
+  shift 2
+  mkdir -p "$folder"
+  local log=$folder/run-tests.log start=$SECONDS status=0
+  "$@" >"$log" 2>&1 </dev/null || status=$?
+  local counts passed=0 failed=0 skipped=0
+  counts=$(sed -nE 's/^([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped$/\1 \2 \3/p' "$log" |
+    tail -n1)
+  [ -n "$counts" ] && read -r passed failed skipped <<<"$counts"
+  # A stage that failed without counting a failure (its build broke) counts one.
+  [ "$status" -ne 0 ] && [ "$failed" -eq 0 ] && failed=1
+  echo "$name: $((SECONDS - start)) s, $passed passed, $failed failed, $skipped skipped"
+  if [ "$status" -ne 0 ]; then
+    # The stage's own account of what failed: each failed test with its output, each failed
+    # check; else the end of the log.
+    awk '/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { on = ($0 ~ /\*\*\*/ && $0 !~ /\*\*\*(Skipped|Not Run)/) }
+         /^ +Start +[0-9]+: / || /^[0-9]+% tests passed/ { on = 0 }
+         /^FAIL: / || /^fuzzer .* found a fault/ { print; next }
+         on' "$log" | head -n 400 >"$folder/run-tests.failures"
+    if [ -s "$folder/run-tests.failures" ]; then
+      cat "$folder/run-tests.failures"
+    else
+      tail -n 40 "$log"
+    fi
+    rm -f "$folder/run-tests.failures"
+    echo "$name: the whole log is $log"
+  fi
+  totalPassed=$((totalPassed + passed))
+  totalFailed=$((totalFailed + failed))
+  totalSkipped=$((totalSkipped + skipped))
 }
-native() {
-  # The benchmarks are built too, though not run, so that a change of an interface they use
-  # cannot leave them broken unnoticed.
-  cmake -S . -B build -DKELVANIR_BENCH=ON
-  cmake --build build -j"$jobs"
-  # Every test runs once: an intermittent failure is a fault to find, never retried away.
-  ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
-}
-timed "native build and suite" native
 
-# The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of
-# every fuzz harness.
-timed "sanitizers and fuzzing" .ci/sanitize
+stage native build .ci/native
+stage sanitizers build-sanitize .ci/sanitize
+stage windows build-windows .ci/windows
+stage packages build-package .ci/package
 
-# The Windows build: cross-compiled with mingw-w64, its suite run under Wine.
-timed "Windows under Wine" .ci/windows
-
-# The Debian package and the Windows archive, built from a clean tree, installed and run.
-timed "packages" .ci/package
-
-printf '== %s\n' "${times[@]}"
+echo "total: $totalPassed passed, $totalFailed failed, $totalSkipped skipped"
+[ "$totalFailed" -eq 0 ]
