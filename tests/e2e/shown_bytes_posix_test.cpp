@@ -1,14 +1,18 @@
-// Bytes of a setting or a path that reach the line after the fatal report, end to end: each
-// is shown so that the sysop's terminal takes nothing of it for a control, in the C locale
-// and in a UTF-8 locale, and the board is left as it was.
+// Bytes of a setting, a caller's name or a path that reach the program's own lines (the line
+// after the fatal report, the check's report), end to end: each is shown so that the sysop's
+// terminal takes nothing of it for a control, in the C locale and in a UTF-8 locale.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/code_page.h"
+#include "base/shown_text.h"
 #include "support/run_program.h"
 #include "support/sample_board.h"
 #include "support/snapshot.h"
@@ -105,6 +109,66 @@ TEST(ShownBytesTest, TheCauseLineShowsEveryByteSafely) {
         if (place.line != 0) {
           // A run that ended before the lists leaves every entry as it was.
           EXPECT_EQ(snapshot(dir.path()), before);
+        }
+      }
+    }
+  }
+}
+
+// Nothing in `text` that a UTF-8 terminal could take for a control: valid UTF-8 throughout,
+// and no control character but the line ends.
+void expectOnlyShownUtf8(const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    if (text[at] == '\n') {
+      ++at;
+      continue;
+    }
+    const std::size_t start = at;
+    const std::optional<char32_t> c = nextUtf8Character(text, at);
+    ASSERT_TRUE(c.has_value()) << "no UTF-8 at byte " << start << " of " << text;
+    EXPECT_TRUE(isShownAsItself(*c)) << "U+" << std::hex << static_cast<std::uint32_t>(*c)
+                                     << " at byte " << std::dec << start << " of " << text;
+  }
+}
+
+// The check's report, with the bytes in a setting (Title 1), in the name of the caller that
+// CALLERS.LOG gives, and in a path (DataDir): each line holds nothing that the terminal could
+// take for a control, in the C locale and in a UTF-8 locale.
+TEST(ShownBytesTest, TheChecksReportShowsEveryByteSafely) {
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&, const std::string&)> put;
+  } places[] = {
+      {"Title 1",
+       [](const std::filesystem::path& dir, const std::string& bytes) {
+         replaceConfigurationLine(dir, 17, "Local " + bytes + " Conferences");
+       }},
+      {"the caller's name",
+       [](const std::filesystem::path& dir, const std::string& bytes) {
+         writeFile(dir / "BBS/CALLERS.LOG", readFile(dir / "BBS/CALLERS.LOG") + "MARY " + bytes +
+                                                " JONES logged on at 11:00 on node 1\r\n");
+       }},
+      {"DataDir",
+       [](const std::filesystem::path& dir, const std::string& bytes) {
+         replaceConfigurationLine(dir, 4, "BBS\\DATA" + bytes + "\\");
+       }},
+  };
+  for (const auto& place : places) {
+    for (const Bytes& row : byteTable(true)) {
+      for (const auto& [locale, environment] : kLocales) {
+        SCOPED_TRACE(std::string(place.name) + ", " + row.name + ", " + locale);
+        TempDir dir;
+        copySampleBoard(dir.path());
+        place.put(dir.path(), row.bytes);
+        const ProgramRun check = runProgramIn(dir.path(), {"--check"}, environment);
+        EXPECT_NE(check.exitStatus, 3) << check.standardError;
+        EXPECT_NE(check.standardOutput.find(locale == "C" ? row.inC : row.inUtf8),
+                  std::string::npos)
+            << check.standardOutput;
+        if (locale == "C") {
+          expectOnlyAscii(check.standardOutput);
+        } else {
+          expectOnlyShownUtf8(check.standardOutput);
         }
       }
     }
