@@ -10,6 +10,7 @@
 
 #include "app/options.h"
 #include "base/memory_shortage.h"
+#include "base/shown_text.h"
 #include "check/configuration_check.h"
 #include "console/terminal.h"
 #include "driver/fatal_error.h"
@@ -19,9 +20,11 @@
 namespace {
 
 // A usage error's line and the usage go to standard error, so that nothing reading standard
-// output takes them for a report or a check.
+// output takes them for a report or a check. The line quotes the argument, which is the
+// system's text (in the locale's characters), shown so that none of it acts on the terminal.
 int refuse(const std::string& mistake) {
-  kelvanir::writeErrorLine(mistake);
+  kelvanir::writeErrorLine(
+      kelvanir::shownText(mistake, kelvanir::TextSource::system, kelvanir::standardErrorCharset()));
   const std::string usage = kelvanir::usageText();
   for (std::size_t start = 0; start < usage.size();) {
     const std::size_t end = usage.find('\n', start);

@@ -328,6 +328,37 @@ TEST(OptionsTest, MistypedOptionsTouchNothing) {
   }
 }
 
+#ifndef _WIN32
+// The line quotes the argument as the terminal may show it: control bytes as <1B>, bytes from
+// 128 as UTF-8 only where the locale uses it and they are valid UTF-8 without a control.
+TEST(OptionsTest, AMistypedOptionIsQuotedSafely) {
+  SampleBoard board;
+  const std::string usage = testing::runProgramIn(board.dir.path(), {"--help"}).standardOutput;
+  const struct {
+    const char* argument;
+    std::map<std::string, std::string> environment;
+    const char* named;
+  } rows[] = {
+      {"--chek\x1B[2J", {}, "--chek<1B>[2J"},
+      {"--chek\x9B"
+       "2J",
+       {{"LC_ALL", "C.UTF-8"}},
+       "--chek<9B>2J"},
+      {"--ch\xC3\xA9k", {}, "--ch<C3><A9>k"},
+      {"--ch\xC3\xA9k", {{"LC_ALL", "C.UTF-8"}}, "--ch\xC3\xA9k"},
+      {"--chek\xE2\x80\xAE", {{"LC_ALL", "C.UTF-8"}}, "--chek<E2><80><AE>"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.named);
+    const testing::ProgramRun run =
+        testing::runProgramIn(board.dir.path(), {row.argument}, row.environment);
+    EXPECT_EQ(run.exitStatus, 64);
+    EXPECT_EQ(run.standardError,
+              std::string("kelvanir: unknown option ") + row.named + kLineEnd + usage);
+  }
+}
+#endif
+
 // No run is made for anyone but the caller the log names: the options of the check are
 // refused without it, and the name with /L.
 TEST(OptionsTest, TheCheckOnlyOptionsTouchNothingElsewhere) {
