@@ -57,9 +57,9 @@ Caller findCallerRecord(FileSystem& fs, const Settings& settings, const Text& ca
   for (std::int64_t n = 1; n <= userCount; ++n) {
     const std::span<const std::uint8_t> record = users.readRecord(n);
     const UserNames user = viewUserNames(record);
-    if (personalName(user.name) == wanted) {
+    if (hasPersonalName(user.name, wanted)) {
       sameField = 1;
-    } else if (personalName(user.secondName) == wanted) {
+    } else if (hasPersonalName(user.secondName, wanted)) {
       sameField = 2;
     }
     if (sameField != 0) {

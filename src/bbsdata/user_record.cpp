@@ -37,4 +37,13 @@ std::string_view personalName(std::string_view field) {
   return name;
 }
 
+bool hasPersonalName(std::string_view field, std::string_view name) {
+  if (!field.starts_with(name)) return false;
+  for (const char c : field.substr(name.size())) {
+    if (c == '\0') return true;
+    if (c != ' ') return false;
+  }
+  return true;
+}
+
 }  // namespace kelvanir

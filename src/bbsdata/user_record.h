@@ -33,4 +33,9 @@ UserNames viewUserNames(std::span<const std::uint8_t> record);
 // without the blanks at its end. A view of `field`.
 std::string_view personalName(std::string_view field);
 
+// True when personalName(field) is `name`, a name as personalName gives it (no NUL, no blank at
+// its end). The caller search asks it of every record and stops at the first byte that
+// differs, as most records differ in their first.
+bool hasPersonalName(std::string_view field, std::string_view name);
+
 }  // namespace kelvanir

@@ -30,6 +30,22 @@ TEST(UserRecordTest, FieldsAreTakenWhole) {
   EXPECT_EQ(user.security, -20);
 }
 
+// The caller search's comparison gives what comparing personalName gives, for every field.
+TEST(UserRecordTest, HasPersonalNameAsPersonalNameReadsIt) {
+  using namespace std::string_literals;
+  const std::string fields[] = {
+      "BOB", "BOB  ",  "BOB\0XY"s, "BOB \0 X"s, "BOBBY",   "BO",       " BOB",    "BOB X",   "bob",
+      ""s,   "\0BOB"s, "BOB\0"s,   "   ",       "BOB \0"s, "BOB  BOB", "BOB\tX"s, "\0\0\0"s,
+  };
+  const std::string names[] = {"BOB", "BO", "BOB X", "BOBBY", "B", "BOB  BOB"};
+  for (const std::string& field : fields) {
+    for (const std::string& name : names) {
+      SCOPED_TRACE(testing::Bytes(field + " / " + name));
+      EXPECT_EQ(hasPersonalName(field, name), personalName(field) == name);
+    }
+  }
+}
+
 TEST(ConferenceRecordTest, Decoding) {
   const std::string bytes = ConferenceRecordBuilder()
                                 .name(" Chatter ")
