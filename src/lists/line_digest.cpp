@@ -1,16 +1,32 @@
 // Digesting the lines of a list.
 #include "lists/line_digest.h"
 
+#include <bit>
+
 namespace kelvanir {
 namespace {
 
-// A 64-bit hash of one line: FNV-1a, then a final mix so that similar lines spread apart.
-std::uint64_t lineHash(std::string_view line) {
-  std::uint64_t h = 0xCBF29CE484222325ull;
-  for (const char c : line) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 0x100000001B3ull;
+// Up to eight bytes of `line` from `at` as one word, the first byte lowest, NUL past them.
+std::uint64_t wordAt(std::string_view line, std::size_t at, std::size_t count) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    word |= static_cast<std::uint64_t>(static_cast<unsigned char>(line[at + i])) << (8 * i);
   }
+  return word;
+}
+
+// A 64-bit hash of one line, eight bytes at a time (the last ones padded with NUL, the length
+// mixed in first), then a final mix so that similar lines spread apart. Lines are hashed when
+// a list is written and each time it is read back: tens of thousands a run.
+std::uint64_t lineHash(std::string_view line) {
+  std::uint64_t h = 0xCBF29CE484222325ull ^ (line.size() * 0x9E3779B97F4A7C15ull);
+  const auto mixIn = [&h](std::uint64_t word) {
+    h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+    h = std::rotl(h, 31);
+  };
+  std::size_t at = 0;
+  for (; line.size() - at >= 8; at += 8) mixIn(wordAt(line, at, 8));
+  if (at < line.size()) mixIn(wordAt(line, at, line.size() - at));
   h ^= h >> 33;
   h *= 0xFF51AFD7ED558CCDull;
   h ^= h >> 33;
