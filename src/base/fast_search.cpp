@@ -8,11 +8,16 @@ namespace kelvanir {
 // The caller log is searched line by line and the user file field by field, and most places
 // agree in neither byte.
 std::size_t searchBytes(std::string_view text, std::string_view pattern) {
+  return PreparedSearch(pattern).find(text);
+}
+
+std::size_t PreparedSearch::find(std::string_view text) const {
+  const std::string_view pattern = pattern_;
   const std::size_t m = pattern.size();
   if (m < 2 || m > text.size()) return text.find(pattern);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const std::size_t last = text.size() - m;  // the last place where the pattern can begin
-  const PatternSift sift(pattern);
+  const PatternSift& sift = sift_;
   std::size_t from = 0;
   if (last >= kSiftWidth - 1) {
     // Places `from` to `from` + 15; the last group is moved back to end at `last`, its places

@@ -82,6 +82,21 @@ class PatternSift {
 #endif
 };
 
+// A pattern made ready once for many searches (the caller's name in every record of the user
+// file). The pattern's bytes must outlive it.
+class PreparedSearch {
+ public:
+  explicit PreparedSearch(std::string_view pattern)
+      : pattern_(pattern), sift_(pattern.size() >= 2 ? pattern : std::string_view("  ")) {}
+  // The offset, from 0, of the first occurrence of the pattern in `text`, or npos when there
+  // is none; an empty pattern is found at 0.
+  std::size_t find(std::string_view text) const;
+
+ private:
+  std::string_view pattern_;
+  PatternSift sift_;
+};
+
 // The offset, from 0, of the first occurrence of `pattern` in `text`, or npos when there is
 // none; an empty pattern is found at 0.
 std::size_t searchBytes(std::string_view text, std::string_view pattern);

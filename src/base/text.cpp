@@ -36,8 +36,12 @@ void checkTextLength(std::string_view text, Location at, std::string_view what) 
 }
 
 std::int64_t findText(std::string_view text, std::string_view pattern) {
+  return findText(text, PreparedSearch(pattern));
+}
+
+std::int64_t findText(std::string_view text, const PreparedSearch& pattern) {
   if (text.empty()) return 0;
-  const std::size_t found = searchBytes(text, pattern);
+  const std::size_t found = pattern.find(text);
   return found == std::string_view::npos ? 0 : static_cast<std::int64_t>(found) + 1;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/fast_search.h"
 #include "base/location.h"
 
 namespace kelvanir {
@@ -22,6 +23,8 @@ void checkTextLength(std::string_view text, Location at, std::string_view what);
 // 1-based position of the first occurrence of `pattern`, 0 when there is none. An empty text
 // gives 0 for every pattern; an empty pattern in a non-empty text gives 1.
 std::int64_t findText(std::string_view text, std::string_view pattern);
+// The same with the pattern made ready once, for a search repeated over many texts.
+std::int64_t findText(std::string_view text, const PreparedSearch& pattern);
 
 Text leftText(std::string_view text, std::int64_t n, Location at);
 Text blanks(std::int64_t n, Location at);

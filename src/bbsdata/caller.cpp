@@ -54,6 +54,7 @@ Caller findCallerRecord(FileSystem& fs, const Settings& settings, const Text& ca
   std::int16_t containingSecurity = 0;
   Text containingName;
   int sameField = 0;
+  const PreparedSearch contained(callerName);
   for (std::int64_t n = 1; n <= userCount; ++n) {
     const std::span<const std::uint8_t> record = users.readRecord(n);
     const UserNames user = viewUserNames(record);
@@ -68,8 +69,8 @@ Caller findCallerRecord(FileSystem& fs, const Settings& settings, const Text& ca
       break;
     }
     if (containing == 0) {
-      const bool inName = findText(user.name, callerName) > 0;
-      if (inName || findText(user.secondName, callerName) > 0) {
+      const bool inName = findText(user.name, contained) > 0;
+      if (inName || findText(user.secondName, contained) > 0) {
         containing = n;
         containingField = inName ? 1 : 2;
         containingSecurity = readUserRecord(record).security;

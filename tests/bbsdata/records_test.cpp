@@ -37,7 +37,7 @@ TEST(UserRecordTest, HasPersonalNameAsPersonalNameReadsIt) {
       "BOB", "BOB  ",  "BOB\0XY"s, "BOB \0 X"s, "BOBBY",   "BO",       " BOB",    "BOB X",   "bob",
       ""s,   "\0BOB"s, "BOB\0"s,   "   ",       "BOB \0"s, "BOB  BOB", "BOB\tX"s, "\0\0\0"s,
   };
-  const std::string names[] = {"BOB", "BO", "BOB X", "BOBBY", "B", "BOB  BOB"};
+  const std::string names[] = {"BOB", "BO", "BOB X", "BOBBY", "B", "BOB  BOB", ""};
   for (const std::string& field : fields) {
     for (const std::string& name : names) {
       SCOPED_TRACE(testing::Bytes(field + " / " + name));
