@@ -29,6 +29,7 @@ class HandingOverRunner final : public CommandRunner {
     commands_.run(command);
   }
   StartOutlook predictStart(FileSystem& fs) override { return commands_.predictStart(fs); }
+  bool runsOwnCommands() const override { return commands_.runsOwnCommands(); }
 
  private:
   CommandRunner& commands_;

@@ -36,6 +36,10 @@ class CommandRunner {
   // program holds is read through `fs`) without starting anything: the failure run() would
   // raise, and the system's words for it.
   virtual StartOutlook predictStart(FileSystem& fs) = 0;
+  // True when the commands run in this process and each does exactly what it says to the files
+  // it names and nothing else, as the program's own interpreter's do: a DEL of the backup then
+  // leaves the list as it was. An outside interpreter may do anything.
+  virtual bool runsOwnCommands() const { return false; }
 };
 
 // Ends the outside command that is running now, if any, with every process it started (POSIX:

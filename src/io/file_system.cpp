@@ -13,6 +13,11 @@ OneRead FileSystem::readOnce(std::string_view path, std::uint64_t offset,
   return {ErrorKind::none, read.failure, read.value};
 }
 
+bool FileSystem::hasEntry(std::string_view path) {
+  const EntryFacts facts = describe(path);
+  return facts.link || facts.type != EntryType::missing;
+}
+
 ErrorKind openFailureKind(OpenFailure failure, OpenWay way) {
   switch (failure) {
     case OpenFailure::missingFile:

@@ -200,6 +200,9 @@ class FileSystem {
   virtual void claimOwnName(std::string_view path) = 0;
   // What `path` names now, links followed.
   [[nodiscard]] virtual EntryFacts describe(std::string_view path) = 0;
+  // True when `path` names an entry of any kind now, a symbolic link to nothing too: what
+  // describe() would give as anything but missing without a link, found without the rest.
+  [[nodiscard]] virtual bool hasEntry(std::string_view path);
   // What `open(path, way)` would give now, by the same rules, found from the facts the system
   // checks (the entry's type, owner and mode, its directory's) for the user who asks. A text
   // output is predicted apart from the protected inputs (the caller compares identities). A

@@ -161,6 +161,7 @@ class PosixFileSystem final : public FileSystem {
   // Each of these tries the path as written first where that cannot differ from the lookup:
   // an entry that exists as written is the one the lookup finds.
   std::optional<std::uint64_t> fileSize(std::string_view dosPath) override {
+    otherOperation();
     struct stat info;
     const std::string slashed = slashedPath(dosPath);
     const bool own = isOwnName(dosPath);
@@ -178,6 +179,26 @@ class PosixFileSystem final : public FileSystem {
   }
 
   Failure rename(std::string_view from, std::string_view to) override {
+    otherOperation();
+    // The program's own names are exact: the system itself refuses a missing source, and a
+    // target that is there already, without looking at either first.
+    if (isOwnName(from) && isOwnName(to)) {
+      const std::string source = slashedPath(from);
+      const std::string target = slashedPath(to);
+      if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        return ErrorKind::none;
+      }
+      const int error = errno;
+      if (error == ENOENT || error == EEXIST) {
+        RenameFacts facts;
+        facts.source = callAnswer(error == ENOENT ? ENOENT : 0);
+        facts.targetTaken = error == EEXIST;
+        facts.takenWords = systemErrorMessage(EEXIST);
+        return decideRename(facts);
+      }
+      // A file system that cannot rename so is asked as any other name is.
+      if (error != EINVAL && error != ENOSYS) return stepFailure(error, FileStep::rename);
+    }
     const ResolvedPath source = locate(from);
     RenameFacts facts;
     facts.source = callAnswer(source.exists ? 0 : ENOENT);
@@ -192,6 +213,7 @@ class PosixFileSystem final : public FileSystem {
   }
 
   Failure remove(std::string_view dosPath) override {
+    otherOperation();
     const std::string slashed = slashedPath(dosPath);
     const bool own = isOwnName(dosPath);
     if ((own || lookupKeepsWhenPresent(slashed)) && ::unlink(slashed.c_str()) == 0) {
@@ -214,6 +236,11 @@ class PosixFileSystem final : public FileSystem {
   EntryFacts describe(std::string_view dosPath) override {
     otherOperation();
     return describeEntry(lookUp(dosPath));
+  }
+
+  bool hasEntry(std::string_view dosPath) override {
+    otherOperation();
+    return isOwnName(dosPath) ? entryExists(slashedPath(dosPath)) : resolvePath(dosPath).exists;
   }
 
   OpenOutlook predictOpen(std::string_view dosPath, OpenWay way) override {

@@ -24,6 +24,7 @@ class BuiltinInterpreter final : public CommandRunner {
   void run(std::string_view command) override;
   // Runs in the program itself: there is nothing to start.
   StartOutlook predictStart(FileSystem&) override { return {}; }
+  bool runsOwnCommands() const override { return true; }
 
  private:
   void renameFile(std::string_view from, std::string_view to);

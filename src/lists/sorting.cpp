@@ -88,8 +88,8 @@ std::string networkWords(std::size_t k) {
 std::optional<ErrorCause> clearStaleBackup(FileSystem& fs, std::size_t k,
                                            std::size_t networkCount) {
   const Text backup = listFileName(k, ".BAK");
+  if (!fs.hasEntry(backup)) return std::nullopt;
   const EntryFacts facts = fs.describe(backup);
-  if (!facts.link && facts.type == EntryType::missing) return std::nullopt;
   const std::string skipped = "; " + networkWords(k) + " sort commands are skipped and " +
                               listFileName(k) + " stays unsorted";
   for (std::size_t j = 1; j <= networkCount; ++j) {
@@ -134,8 +134,10 @@ std::optional<ErrorCause> sortNetworkList(CommandRunner& runner, FileSystem& fs,
   // The interpreter took the backup away: nothing to delete.
   if (!fs.fileSize(backup)) return std::nullopt;
   runCommand(runner, "DEL " + backup);
-  // An interpreter that deleted or changed the list instead of the backup.
-  (void)keepsWrittenLines(fs, list, backup, written);
+  // An interpreter that deleted or changed the list instead of the backup. The program's own
+  // DEL removes the backup by its own name and nothing else: the list stands as it was just
+  // found, unless another program changed it meanwhile.
+  if (!runner.runsOwnCommands()) (void)keepsWrittenLines(fs, list, backup, written);
   return std::nullopt;
 }
 

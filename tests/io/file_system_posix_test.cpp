@@ -128,6 +128,38 @@ TEST(PosixFileSystemTest, OwnNamesAreExact) {
   EXPECT_EQ(readFile("1.bak"), "other backup");
 }
 
+// An own name's rename never replaces what has its new name, whatever it is; a name that has
+// an entry of any kind, a link to nothing too, has one as describe() finds it.
+TEST(PosixFileSystemTest, OwnNamesRenameWithoutReplacingAndHaveEntriesAsDescribed) {
+  TempDir dir;
+  auto fs = makeSystemFileSystem();
+  for (const char* name : {"1.DAT", "1.BAK", "2.DAT", "2.BAK", "3.BAK", "4.BAK"}) {
+    fs->claimOwnName(name);
+  }
+  writeFile("1.DAT", "list");
+  writeFile("1.BAK", "stale");
+  writeFile("2.DAT", "list 2");
+  std::filesystem::create_directory("2.BAK");
+  std::filesystem::create_symlink("NOWHERE", "3.BAK");
+  writeFile("4.bak", "another file");
+  const Failure taken = fs->rename("1.DAT", "1.BAK");
+  EXPECT_EQ(taken, ErrorKind::pathFileAccessError);
+  EXPECT_EQ(taken.reason, "File exists");
+  EXPECT_EQ(fs->rename("2.DAT", "2.BAK"), ErrorKind::pathFileAccessError);
+  EXPECT_EQ(fs->rename("2.DAT", "3.BAK"), ErrorKind::pathFileAccessError);
+  EXPECT_EQ(readFile("1.DAT"), "list");
+  EXPECT_EQ(readFile("1.BAK"), "stale");
+  EXPECT_EQ(readFile("2.DAT"), "list 2");
+  EXPECT_TRUE(std::filesystem::is_symlink("3.BAK"));
+  for (const char* name : {"1.BAK", "2.BAK", "3.BAK", "4.BAK", "5.BAK", "BBS\\USERS.SUP"}) {
+    SCOPED_TRACE(name);
+    const EntryFacts facts = fs->describe(name);
+    EXPECT_EQ(fs->hasEntry(name), facts.link || facts.type != EntryType::missing);
+  }
+  EXPECT_TRUE(fs->hasEntry("3.BAK"));
+  EXPECT_FALSE(fs->hasEntry("4.BAK"));  // 4.bak is some other file
+}
+
 TEST(PosixFileSystemTest, FullDiskIsDiskFull) {
   TempDir dir;
   ASSERT_EQ(::symlink("/dev/full", "FULL.BBS"), 0);
