@@ -46,6 +46,29 @@ std::size_t PreparedSearch::find(std::string_view text) const {
   return std::string_view::npos;
 }
 
+// Groups of places from the end backwards, then the places left before them one by one.
+std::size_t PatternSift::findLast(const std::uint8_t* bytes, std::size_t from,
+                                  std::size_t to) const {
+  if (to < from || to - from < size_) return std::string_view::npos;
+  std::size_t below = to - size_ + 1;  // the places from `from` to below - 1 are left to try
+  while (below - from >= kSiftWidth) {
+    const std::size_t group = below - kSiftWidth;
+    for (unsigned places = candidates(bytes + group); places != 0;) {
+      const auto bit = static_cast<unsigned>(31 - std::countl_zero(places));
+      if (standsAt(bytes + group + bit)) return group + bit;
+      places &= ~(1u << bit);
+    }
+    below = group;
+  }
+  while (below-- > from) {
+    if (bytes[below] == pattern_[0] && bytes[below + size_ - 1] == pattern_[size_ - 1] &&
+        standsAt(bytes + below)) {
+      return below;
+    }
+  }
+  return std::string_view::npos;
+}
+
 // A line of a caller log is tens of bytes with no control byte but its line end.
 std::size_t findControlByte(std::span<const std::uint8_t> bytes, std::size_t from) {
   const std::uint8_t* data = bytes.data();

@@ -34,6 +34,19 @@ inline unsigned siftControls(const std::uint8_t* bytes) {
 #endif
 }
 
+// Bit i set where bytes[i] is `byte`; reads 16 bytes.
+inline unsigned siftByte(const std::uint8_t* bytes, std::uint8_t byte) {
+#if defined(KELVANIR_SSE2)
+  const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(group, _mm_set1_epi8(static_cast<char>(byte)))));
+#else
+  unsigned found = 0;
+  for (unsigned i = 0; i < kSiftWidth; ++i) found |= (bytes[i] == byte ? 1u : 0u) << i;
+  return found;
+#endif
+}
+
 // The places where a pattern of two bytes or more may stand: its first byte there and its last
 // byte where it would end. Only there are the bytes between compared.
 class PatternSift {
@@ -67,6 +80,10 @@ class PatternSift {
     return found;
 #endif
   }
+
+  // The last place from `from` on where the pattern stands wholly before `to` in `bytes`, or
+  // npos when it stands nowhere there.
+  std::size_t findLast(const std::uint8_t* bytes, std::size_t from, std::size_t to) const;
 
   // Whether the pattern stands at `bytes`, a candidate place.
   bool standsAt(const std::uint8_t* bytes) const {

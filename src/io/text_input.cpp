@@ -237,11 +237,9 @@ std::optional<TextInput::FoundLine> TextInput::findLastLineWith(std::string_view
 // copied, once the block's lines are done.
 void TextInput::findInPlainLines(std::string_view pattern, std::optional<FoundLine>& last,
                                  std::int64_t& number) {
+  if (*lineEnds_ == LineEnds::crLf) return findInPlainCrLfLines(pattern, last, number);
   const std::uint8_t* data = buffer_.get();
   const PatternSift sift(pattern);
-  const bool lfEnds = *lineEnds_ == LineEnds::lf;
-  const std::uint8_t lineEnd = lfEnds ? kLf : kCr;
-  const std::size_t lineEndLength = lfEnds ? 1 : 2;
   std::size_t lineStart = position_;
   std::size_t match = std::string_view::npos;  // in the line from lineStart
   // The block's last line that holds the pattern: its start, end, match and number.
@@ -256,8 +254,7 @@ void TextInput::findInPlainLines(std::string_view pattern, std::optional<FoundLi
     last->at = foundMatch - foundStart;
     last->number = foundNumber;
   };
-  // A group is taken while the block holds the pattern's length past its last place, which
-  // also covers the LF after a CR at its last place.
+  // A group is taken while the block holds the pattern's length past its last place.
   for (std::size_t from = position_; end_ - from >= kSiftWidth - 1 + sift.size();
        from += kSiftWidth) {
     const unsigned controls = siftControls(data + from);
@@ -265,10 +262,8 @@ void TextInput::findInPlainLines(std::string_view pattern, std::optional<FoundLi
     for (unsigned events = controls | candidates; events != 0; events &= events - 1) {
       const auto bit = static_cast<unsigned>(std::countr_zero(events));
       const std::size_t at = from + bit;
-      if (at < lineStart) continue;  // the LF of the CR LF that ended the last line
       if (((controls >> bit) & 1) != 0 && kSpecialBytes[data[at]]) {
-        if (data[at] != lineEnd || (!lfEnds && data[at + 1] != kLf) ||
-            at - lineStart > static_cast<std::size_t>(kMaxTextLength)) {
+        if (data[at] != kLf || at - lineStart > static_cast<std::size_t>(kMaxTextLength)) {
           position_ = lineStart;  // the rule decides this line
           keepFound();
           return;
@@ -280,7 +275,7 @@ void TextInput::findInPlainLines(std::string_view pattern, std::optional<FoundLi
           foundMatch = match;
           foundNumber = number;
         }
-        lineStart = at + lineEndLength;
+        lineStart = at + 1;
         match = std::string_view::npos;
       } else if (((candidates >> bit) & 1) != 0 && match == std::string_view::npos &&
                  sift.standsAt(data + at)) {
@@ -290,6 +285,61 @@ void TextInput::findInPlainLines(std::string_view pattern, std::optional<FoundLi
   }
   position_ = lineStart;
   keepFound();
+}
+
+// The same for CR LF line ends, in two passes over the block: the line ends are checked a group
+// at a time, without looking at each (every control byte of the group a CR with its LF right
+// after it, and no line longer than the limit), and then the pattern is looked for from the
+// end of the lines taken backwards, where a busy board's log has a logon every few lines.
+void TextInput::findInPlainCrLfLines(std::string_view pattern, std::optional<FoundLine>& last,
+                                     std::int64_t& number) {
+  const std::uint8_t* data = buffer_.get();
+  const std::size_t start = position_;
+  std::size_t lineStart = start;
+  std::int64_t lines = 0;
+  unsigned carry = 0;  // the group before ended in a CR, whose LF is this group's first byte
+  // A group is taken while the block holds the byte after it, the LF of a CR at its last place.
+  for (std::size_t from = start; end_ - from > kSiftWidth; from += kSiftWidth) {
+    const unsigned controls = siftControls(data + from);
+    const unsigned crs = controls == 0 ? 0 : siftByte(data + from, kCr);
+    const unsigned lfs = controls == 0 ? 0 : siftByte(data + from, kLf);
+    const bool lastIsCr = ((crs >> (kSiftWidth - 1)) & 1) != 0;
+    if (controls != (crs | lfs) || lfs != (((crs << 1) | carry) & 0xFFFFu) ||
+        (lastIsCr && data[from + kSiftWidth] != kLf)) {
+      break;  // a byte for the rule: the lines from lineStart are its
+    }
+    if (crs != 0) {
+      const std::size_t firstEnd = from + static_cast<std::size_t>(std::countr_zero(crs));
+      if (firstEnd - lineStart > static_cast<std::size_t>(kMaxTextLength)) break;
+      for (unsigned ends = crs; ends != 0; ends &= ends - 1) ++lines;  // a few a group
+      lineStart = from + static_cast<std::size_t>(31 - std::countl_zero(crs)) + 2;
+    }
+    carry = lastIsCr ? 1 : 0;
+  }
+  position_ = lineStart;
+  // The lines from `start` to lineStart, each ended by CR LF, hold no special byte, and the
+  // pattern none either: where it stands last, it stands in the last line that holds it.
+  const PatternSift sift(pattern);
+  const std::size_t place = sift.findLast(data, start, lineStart);
+  if (place == std::string_view::npos) {
+    number += lines;
+    return;
+  }
+  std::size_t begin = place;
+  while (begin > start && data[begin - 1] != kLf) --begin;
+  const auto* cr =
+      static_cast<const std::uint8_t*>(std::memchr(data + place, kCr, lineStart - place));
+  const auto lineEnd = static_cast<std::size_t>(cr - data);
+  std::int64_t after = 0;  // lines after it
+  for (const std::uint8_t* next = cr + 2; next < data + lineStart; ++after) {
+    next = static_cast<const std::uint8_t*>(std::memchr(next, kCr, data + lineStart - next)) + 2;
+  }
+  const std::string_view line(reinterpret_cast<const char*>(data + begin), lineEnd - begin);
+  if (!last) last.emplace();
+  last->line.assign(line);
+  last->at = searchBytes(line, pattern);
+  number += lines;
+  last->number = number - after;
 }
 
 void TextInput::close() { closeAfterReading(file_); }

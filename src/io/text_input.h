@@ -93,6 +93,8 @@ class TextInput {
   // other line. `pattern` is searchable in place.
   void findInPlainLines(std::string_view pattern, std::optional<FoundLine>& last,
                         std::int64_t& number);
+  void findInPlainCrLfLines(std::string_view pattern, std::optional<FoundLine>& last,
+                            std::int64_t& number);
   void chooseLineEnds();
 
   std::unique_ptr<File> file_;

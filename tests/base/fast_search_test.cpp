@@ -48,6 +48,34 @@ TEST(FastSearchTest, FindsTheFirstOccurrenceAtEveryPlace) {
   }
 }
 
+// The last occurrence wholly within a range is found from the range's end backwards: at every
+// place of ranges up to 64 bytes, with a first occurrence near the start, a near miss, and one
+// that the range's end cuts off, it is what a byte-by-byte search from the end finds.
+TEST(FastSearchTest, FindsTheLastOccurrenceWithinARange) {
+  const std::string pattern = "logged on";
+  const PatternSift sift(pattern);
+  const auto plainLast = [&](std::string_view text, std::size_t from, std::size_t to) {
+    for (std::size_t at = to >= pattern.size() ? to - pattern.size() + 1 : 0; at-- > from;) {
+      if (text.substr(at, pattern.size()) == pattern) return at;
+    }
+    return std::string_view::npos;
+  };
+  for (std::size_t length = 0; length <= 64; ++length) {
+    for (std::size_t place = 0; place <= length; ++place) {
+      std::string text(length + 32, '.');  // the sift may read past the range, never past this
+      text.replace(place, std::min(pattern.size(), length - place), pattern);
+      if (length > 30) text.replace(2, 9, "logged ox");
+      if (length > 40) text.replace(20, 9, pattern);
+      for (const std::size_t from : {std::size_t{0}, std::size_t{1}, std::size_t{5}}) {
+        if (from > length) continue;
+        SCOPED_TRACE(text.substr(0, length) + " from " + std::to_string(from));
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+        EXPECT_EQ(sift.findLast(bytes, from, length), plainLast(text, from, length));
+      }
+    }
+  }
+}
+
 // The control bytes are sought many bytes at a time; a control byte at every place of blocks
 // up to 40 bytes, among bytes that lie next to the limit or have the high bit set, must be the
 // one found, and one before the start must be passed over.
