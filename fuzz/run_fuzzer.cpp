@@ -214,7 +214,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kelvanir::Platform platform{watching,    console,
                               interpreter, kelvanir::OutputCharset::other,
                               lock,        [](std::string_view) {}};
-  if (kelvanir::runToEnd(platform, localMode ? "/L" : "") != 0) fail("exit status not 0");
+  if (kelvanir::runToEnd(platform, localMode ? "/L" : "", kelvanir::RunEnding{}) != 0)
+    fail("exit status not 0");
   if (report.find("Unprintable error") != std::string::npos &&
       report.find(":0FF0") != std::string::npos) {
     fail("an exception the program did not raise itself");

@@ -76,7 +76,9 @@ int runOrCheck(int argc, char** argv) {
     }
     return check.exitStatus;
   }
-  return kelvanir::runOnSystem(line.commandTail, comspec);
+  return kelvanir::runOnSystem(
+      line.commandTail, comspec,
+      kelvanir::RunEnding{.exitStatus = line.exitStatus, .summary = line.summary});
 }
 
 }  // namespace

@@ -60,6 +60,14 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments, bool utf8
       (argument == "--show" ? line.show : line.quiet) = true;
       continue;
     }
+    if (argument == "--exit-status") {
+      line.exitStatus = true;
+      continue;
+    }
+    if (argument == "--summary") {
+      line.summary = true;
+      continue;
+    }
     const ProgramOption option = optionOf(argument);
     if (option == ProgramOption::usageError) mistake("unknown option " + argument);
     checks = checks || option == ProgramOption::check;
@@ -69,6 +77,11 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments, bool utf8
     mistake("--user= is only for the check: give --check or /CHECK too");
   if (line.show && !checks) mistake("--show is only for the check: give --check or /CHECK too");
   if (line.quiet && !checks) mistake("--quiet is only for the check: give --check or /CHECK too");
+  // The check's status is its verdict, and its report is what it says.
+  if (line.exitStatus && checks) {
+    mistake("--exit-status is only for a run: the check's status is its verdict already");
+  }
+  if (line.summary && checks) mistake("--summary is only for a run: the check reports in full");
   // A run is only ever made for the caller the log names, and /L names the first user.
   if (line.callerName && hasLocalSwitch(line.commandTail)) {
     mistake("--user= and /L both name the caller: give one of them");
@@ -90,21 +103,27 @@ bool asksForCheck(std::span<const char* const> arguments) {
 std::string versionText() { return std::string("Kelvanir ") + KELVANIR_VERSION + "\n"; }
 
 std::string usageText() {
-  return "Usage: kelvanir [/L]\n"
+  return "Usage: kelvanir [/L] [--exit-status] [--summary]\n"
          "       kelvanir --check [/L | --user=NAME] [--quiet] [--show]\n"
          "       kelvanir --help | --version\n"
          "\n"
          "Builds the display screen MSGALL.BBS that lists the message conferences the caller\n"
          "of the BBS may see: the caller who logged on last in CALLERS.LOG or, with /L, the\n"
          "first user of USERS.DAT. A run asks no questions and ends with exit status 0,\n"
-         "also after a failure, which it reports in one line on standard output; on a\n"
-         "terminal it then waits for a key (\"Hit any key to return to system\"), never\n"
-         "when its input or output is redirected.\n"
+         "also after a failure (2 with --exit-status), which it reports in one line on\n"
+         "standard output; on a terminal it then waits for a key (\"Hit any key to\n"
+         "return to system\"), never when its input or output is redirected. One run at a\n"
+         "time works in a directory: a second one waits for the first to end.\n"
          "\n"
          "Options:\n"
          "  /L               local mode: the first user of USERS.DAT is the caller; in any\n"
          "                   case, anywhere in the command line, also inside an argument\n"
          "                   (/l, /LOCAL, NODE1/LOGON)\n"
+         "  --exit-status    a run that ends with a fatal error report ends with exit\n"
+         "                   status 2, as batch files (IF ERRORLEVEL 2) and systemd see it\n"
+         "  --summary        a run writes one line on standard error as it ends: the date\n"
+         "                   and time, the caller, and the lists, conferences and pages\n"
+         "                   written, or the report it ended with\n"
          "  --check, /CHECK  read what a run reads and report what it would do, writing\n"
          "                   nothing; exit status 0: no problem, 1: warnings, 2: a run would\n"
          "                   end with a fatal error report, 3: the check could not finish\n"
@@ -120,10 +139,10 @@ std::string usageText() {
          "  --version        show the version and end\n"
          "\n"
          "Any other argument that begins with -- (--CHECK, --chek), --user=, --quiet or\n"
-         "--show without the check, and --user= with /L, is a mistake: it is named on\n"
-         "standard error, nothing is done, and the exit status is 64. Every other argument\n"
-         "is part of the command line that a run searches for /L: /chek or -check makes a\n"
-         "run.\n"
+         "--show without the check, --user= with /L, and --exit-status or --summary with\n"
+         "the check, is a mistake: it is named on standard error, nothing is done, and the\n"
+         "exit status is 64. Every other argument is part of the command line that a run\n"
+         "searches for /L: /chek or -check makes a run.\n"
          "\n"
          "Reads KELVAN.CFG in the current directory, and the host BBS files it names:\n"
          "USERS.DAT in UserDir, CALLERS.LOG in LogDir, MCONF.DAT, FAREA.DAT and USERS.SUP in\n"

@@ -21,7 +21,8 @@ enum class ProgramOption {
   check,       // "--check", or "/CHECK" in any case
 };
 
-// The exit status of a usage error; a run's is always 0, a check's 0 to 3.
+// The exit status of a usage error; a run's is 0 (with --exit-status, 2 after a fatal report),
+// a check's 0 to 3.
 constexpr int kUsageErrorStatus = 64;
 // The exit status of a check that cannot finish its report (memory ran out, or standard output
 // cannot be written).
@@ -35,6 +36,10 @@ struct CommandLine {
   bool show = false;  // "--show", with the check only: the display screen after the report
   // "--quiet", with the check only: the warnings, the drop-in, and the end of a failing run.
   bool quiet = false;
+  // "--exit-status", with a run only: a run that ends with a fatal report ends with status 2.
+  bool exitStatus = false;
+  // "--summary", with a run only: one line on standard error says how the run ended.
+  bool summary = false;
   std::string mistake;  // for a usage error: one line naming the argument, without line end
 };
 

@@ -60,7 +60,7 @@ void DryRun::run(std::string_view commandTail, const std::optional<Text>& caller
     throw;
   } catch (...) {
     error_ = handledFailure();
-    fatalError(console, *error_, output_);
+    fatalError(console, *error_, output_, "");
   }
 }
 

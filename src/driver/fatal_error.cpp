@@ -27,10 +27,12 @@ void writeReportWithoutConsole(const RunError& error, OutputCharset errors) {
   writeErrorLine(CauseLine(error, errors).view());
 }
 
-void fatalError(Console& console, const RunError& error, OutputCharset errors) {
+void fatalError(Console& console, const RunError& error, OutputCharset errors,
+                std::string_view summary) {
   const ReportText report(error);
   console.writeReport(report.view());
   console.writeCause(CauseLine(error, errors).view());
+  if (!summary.empty()) console.writeCause(summary);
   if (console.canWaitForKey()) {
     console.writeReport("\r\nHit any key to return to system");
     console.waitForKey();

@@ -31,10 +31,12 @@ class ReportText {
 void writeReportWithoutConsole(const RunError& error, OutputCharset errors);
 
 // Writes the report, the line of its cause (shown for `errors`, the character set of standard
-// error) and, when standard input and output are both terminals, the key prompt, and waits for
-// a key. Open files are closed by then: their owners close them as the error passes up to the
-// program's entry point.
-void fatalError(Console& console, const RunError& error, OutputCharset errors);
+// error), then `summary` when it is not empty (a line for standard error, without its line
+// end), and, when standard input and output are both terminals, the key prompt, and waits for
+// a key. Open files are closed by then, and the run lock released: their owners let them go as
+// the error passes up to the program's entry point.
+void fatalError(Console& console, const RunError& error, OutputCharset errors,
+                std::string_view summary);
 
 // Leaves the console's attributes at their defaults; writes nothing else.
 void normalEnd(Console& console);

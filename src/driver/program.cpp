@@ -1,7 +1,9 @@
 // The run's phases and its end.
 #include "driver/program.h"
 
+#include <ctime>
 #include <new>
+#include <numeric>
 
 #include "bbsdata/caller.h"
 #include "bbsdata/host_files.h"
@@ -64,6 +66,15 @@ class HeldRunLock {
   RunLock& lock_;
 };
 
+// The report, its cause, the summary line when asked for, and the key prompt; the status.
+int endWithReport(Console& console, const RunError& error, const RunEnding& ending,
+                  OutputCharset errors) {
+  const std::array<char, 20> time = localTimeText(std::time(nullptr));
+  const ReportSummary summary(time.data(), error);
+  fatalError(console, error, errors, ending.summary ? summary.view() : std::string_view());
+  return ending.exitStatus ? kReportExitStatus : 0;
+}
+
 }  // namespace
 
 bool hasLocalSwitch(std::string_view commandTail) {
@@ -96,18 +107,23 @@ StepMarker panelSteps(Console& console) {
   return [&console](int step) { markStep(console, step); };
 }
 
-void runProgram(Platform& platform, std::string_view commandTail) {
+RunTotals runProgram(Platform& platform, std::string_view commandTail) {
   showBanner(platform.console);
   const HeldRunLock held(platform.lock, platform.console);
   ConfigurationFacts configurationFacts;
   const Configuration configuration = configureRun(platform, configurationFacts);
-  CallerFacts callerFacts;
-  const Caller caller =
-      identifyCaller(platform.fs, configuration.settings, hasLocalSwitch(commandTail), callerFacts);
-  const ListsWritten lists = selectConferences(platform.fs, configuration, caller,
+  RunTotals totals;
+  totals.localMode = hasLocalSwitch(commandTail);
+  totals.caller =
+      identifyCaller(platform.fs, configuration.settings, totals.localMode, totals.callerFacts);
+  const ListsWritten lists = selectConferences(platform.fs, configuration, totals.caller,
                                                panelSteps(platform.console), SelectionObserver());
-  finishRun(platform, configuration, lists.content, countDisplayPages(lists.entryCount()),
-            SkippedSortSink());
+  const std::vector<std::int64_t> entryCount = lists.entryCount();
+  totals.listCount = static_cast<std::int64_t>(configuration.networks.size());
+  totals.entryCount = std::accumulate(entryCount.begin(), entryCount.end(), std::int64_t{0});
+  totals.pageTotal = countDisplayPages(entryCount);
+  finishRun(platform, configuration, lists.content, totals.pageTotal, SkippedSortSink());
+  return totals;
 }
 
 RunError handledFailure() {
@@ -124,17 +140,23 @@ RunError handledFailure() {
 }
 
 void reportHandledFailure(Console& console, OutputCharset errors) {
-  fatalError(console, handledFailure(), errors);
+  fatalError(console, handledFailure(), errors, "");
 }
 
-int runToEnd(Platform& platform, std::string_view commandTail) {
+int runToEnd(Platform& platform, std::string_view commandTail, const RunEnding& ending) {
   try {
-    runProgram(platform, commandTail);
+    const RunTotals totals = runProgram(platform, commandTail);
+    std::string summary;
+    if (ending.summary) {
+      const std::array<char, 20> time = localTimeText(std::time(nullptr));
+      summary = normalEndSummary(time.data(), totals, platform.errors);
+    }
     normalEnd(platform.console);
+    if (ending.summary) platform.console.writeCause(summary);
+    return 0;
   } catch (...) {
-    reportHandledFailure(platform.console, platform.errors);
+    return endWithReport(platform.console, handledFailure(), ending, platform.errors);
   }
-  return 0;
 }
 
 InterpreterChoice chooseInterpreter(FileSystem& fs, const std::optional<std::string>& comspec) {
@@ -145,7 +167,8 @@ InterpreterChoice chooseInterpreter(FileSystem& fs, const std::optional<std::str
   return {};
 }
 
-int runOnSystem(std::string_view commandTail, const std::optional<std::string>& comspec) {
+int runOnSystem(std::string_view commandTail, const std::optional<std::string>& comspec,
+                const RunEnding& ending) {
   std::unique_ptr<Console> console;
   const OutputCharset errors = standardErrorCharset();
   try {
@@ -154,16 +177,17 @@ int runOnSystem(std::string_view commandTail, const std::optional<std::string>& 
     auto commands = chooseCommandRunner(*fs, comspec, writeErrorLine);
     auto lock = makeWorkingDirectoryLock();
     Platform platform{*fs, *console, *commands, errors, *lock, writeErrorLine};
-    return runToEnd(platform, commandTail);
+    return runToEnd(platform, commandTail, ending);
   } catch (const std::bad_alloc&) {
     const RunError error = memoryError();
-    if (console) {
-      fatalError(*console, error, errors);
-    } else {
-      writeReportWithoutConsole(error, errors);
+    if (console) return endWithReport(*console, error, ending, errors);
+    writeReportWithoutConsole(error, errors);
+    if (ending.summary) {
+      const std::array<char, 20> time = localTimeText(std::time(nullptr));
+      writeErrorLine(ReportSummary(time.data(), error).view());
     }
   }
-  return 0;
+  return ending.exitStatus ? kReportExitStatus : 0;
 }
 
 std::unique_ptr<CommandRunner> chooseCommandRunner(FileSystem& fs,

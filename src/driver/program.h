@@ -10,6 +10,7 @@
 #include "bbsdata/caller.h"
 #include "config/configuration.h"
 #include "console/console.h"
+#include "driver/run_summary.h"
 #include "io/command_runner.h"
 #include "io/file_system.h"
 #include "io/run_lock.h"
@@ -32,6 +33,16 @@ struct Platform {
   // given without its line end, for standard error.
   MessageSink messages;
 };
+
+// How a run ends, beyond the report: what a batch file or systemd is to see of it.
+struct RunEnding {
+  bool exitStatus = false;  // a run that ends with a fatal report ends with status 2
+  bool summary = false;     // one line on standard error says how the run ended
+};
+
+// The exit status of a run that ends with a fatal report, when it is asked for: the check's
+// status for the same outcome.
+constexpr int kReportExitStatus = 2;
 
 // True when the command tail in capitals contains "/L" anywhere.
 bool hasLocalSwitch(std::string_view commandTail);
@@ -56,8 +67,8 @@ void finishRun(Platform& platform, const Configuration& configuration,
 StepMarker panelSteps(Console& console);
 
 // The phases of a run, in their order, with the run lock held from after the banner until they
-// end; the lock is released either way, before any key prompt.
-void runProgram(Platform& platform, std::string_view commandTail);
+// end; the lock is released either way, before any key prompt. Returns what the run did.
+RunTotals runProgram(Platform& platform, std::string_view commandTail);
 
 // Inside a catch: the error that the failure being handled is reported as, a RunError as
 // raised, memory running out as the memory error, anything else from the standard library as
@@ -68,15 +79,17 @@ RunError handledFailure();
 // line is shown for `errors`, the character set of standard error.
 void reportHandledFailure(Console& console, OutputCharset errors);
 
-// Runs the program to its end: a failure ends in the fatal error report. Always returns the
-// exit status 0.
-int runToEnd(Platform& platform, std::string_view commandTail);
+// Runs the program to its end: a failure ends in the fatal error report; the summary line
+// follows when `ending` asks for it. Returns the exit status: 0, or kReportExitStatus after a
+// report when `ending` asks for it.
+int runToEnd(Platform& platform, std::string_view commandTail, const RunEnding& ending);
 
 // Makes the real platform objects (console, file system, interpreter, the working directory's
-// lock) and runs the program
-// with them to its end. Memory running out while they are made ends in the report like any
-// failure of the run, never in an abort. Always returns the exit status 0.
-int runOnSystem(std::string_view commandTail, const std::optional<std::string>& comspec);
+// lock) and runs the program with them to its end. Memory running out while they are made ends
+// in the report like any failure of the run, never in an abort. Returns the exit status as
+// runToEnd does.
+int runOnSystem(std::string_view commandTail, const std::optional<std::string>& comspec,
+                const RunEnding& ending);
 
 // The interpreter of the sort commands: COMSPEC when set, else "\COMMAND.COM" when it exists,
 // else the program's own.

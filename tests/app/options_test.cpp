@@ -56,6 +56,15 @@ TEST(OptionsTest, OnlyWholeArgumentsAreOptions) {
       {{"--check", "--version"}, ProgramOption::version},
       {{"--version", "-h"}, ProgramOption::help},
       {{"--check", "/?", "--version"}, ProgramOption::help},
+      // The options of a run that nobody watches: for a run only.
+      {{"--exit-status"}, ProgramOption::run},
+      {{"--summary", "/L"}, ProgramOption::run},
+      {{"--exit-status", "--summary"}, ProgramOption::run},
+      {{"--exit-status", "--check"}, ProgramOption::usageError},
+      {{"/CHECK", "--summary"}, ProgramOption::usageError},
+      {{"--exit-status=2"}, ProgramOption::usageError},
+      {{"--Summary"}, ProgramOption::usageError},
+      {{"--help", "--exit-status"}, ProgramOption::help},
   };
   for (const auto& row : rows) {
     const CommandLine line = readCommandLine(row.arguments, false);
@@ -79,6 +88,19 @@ TEST(OptionsTest, TheTailIsEveryArgumentAndAMistakeIsNamed) {
       {{"--check", "/l", "x y"}, "--check /l x y", ""},
       {{"--chek"}, "--chek", "kelvanir: unknown option --chek"},
       {{"/L", "--", "--HELP"}, "/L -- --HELP", "kelvanir: unknown option --"},
+      {{"--exit-status", "/L", "--summary"}, "--exit-status /L --summary", ""},
+      {{"--check", "--exit-status"},
+       "--check --exit-status",
+       "kelvanir: --exit-status is only for a run: the check's status is its verdict already"},
+      {{"--summary", "/check"},
+       "--summary /check",
+       "kelvanir: --summary is only for a run: the check reports in full"},
+      {{"--summary", "--exit-status", "--check", "--show"},
+       "--summary --exit-status --check --show",
+       "kelvanir: --exit-status is only for a run: the check's status is its verdict already"},
+      {{"--exit-status", "--show"},
+       "--exit-status --show",
+       "kelvanir: --show is only for the check: give --check or /CHECK too"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.commandTail);
@@ -86,6 +108,12 @@ TEST(OptionsTest, TheTailIsEveryArgumentAndAMistakeIsNamed) {
     EXPECT_EQ(line.commandTail, row.commandTail);
     EXPECT_EQ(line.mistake, row.mistake);
   }
+  const CommandLine both = readCommandLine({"--summary", "/L", "--exit-status"}, false);
+  EXPECT_TRUE(both.exitStatus);
+  EXPECT_TRUE(both.summary);
+  const CommandLine neither = readCommandLine({"/L"}, false);
+  EXPECT_FALSE(neither.exitStatus);
+  EXPECT_FALSE(neither.summary);
 }
 
 TEST(OptionsTest, TheCheckForAUserAndTheScreen) {
@@ -264,8 +292,9 @@ TEST(OptionsTest, UsageAndVersionChangeNothing) {
   }
   EXPECT_EQ(usage.rfind("Usage: kelvanir [/L]", 0), 0u);
   for (const char* mention :
-       {"--check", "/CHECK", "--user=NAME", "--quiet", "--show", "--version", "KELVAN.CFG",
-        "MSGALL.BBS", "README", "kelvanir(1)", "--user= with /L", "NODE1/LOGON"}) {
+       {"--check", "/CHECK", "--user=NAME", "--quiet", "--show", "--version", "--exit-status",
+        "--summary", "IF ERRORLEVEL 2", "KELVAN.CFG", "MSGALL.BBS", "README", "kelvanir(1)",
+        "--user= with /L", "NODE1/LOGON"}) {
     EXPECT_NE(usage.find(mention), std::string::npos) << mention;
   }
 
@@ -316,6 +345,9 @@ TEST(OptionsTest, MistypedOptionsTouchNothing) {
       {{"--check", "--Check"}, "--Check"},
       {{"--help", "--halp"}, "--halp"},
       {{"--version", "--verison", "--"}, "--verison"},
+      {{"--exit-status=1"}, "--exit-status=1"},
+      {{"--summary", "--SUMMARY"}, "--SUMMARY"},
+      {{"--exitstatus"}, "--exitstatus"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.named);
@@ -360,7 +392,8 @@ TEST(OptionsTest, AMistypedOptionIsQuotedSafely) {
 #endif
 
 // No run is made for anyone but the caller the log names: the options of the check are
-// refused without it, and the name with /L.
+// refused without it, the name with /L, and the options of a run that nobody watches with the
+// check.
 TEST(OptionsTest, TheCheckOnlyOptionsTouchNothingElsewhere) {
   SampleBoard board;
   const testing::Snapshot before = testing::snapshot(board.dir.path());
@@ -384,6 +417,18 @@ TEST(OptionsTest, TheCheckOnlyOptionsTouchNothingElsewhere) {
        {},
        "kelvanir: --user= and /L both name the caller: give one of them"},
       {{"--show", "/CHECK", "--user=A", "--user=B"}, {}, "kelvanir: --user= is given twice"},
+      {{"--check", "--exit-status"},
+       {},
+       "kelvanir: --exit-status is only for a run: the check's status is its verdict already"},
+      {{"--exit-status", "/L", "/CHECK"},
+       {},
+       "kelvanir: --exit-status is only for a run: the check's status is its verdict already"},
+      {{"--summary", "--check", "--user=MARY JONES"},
+       {},
+       "kelvanir: --summary is only for a run: the check reports in full"},
+      {{"--summary", "--show"},
+       {},
+       "kelvanir: --show is only for the check: give --check or /CHECK too"},
 #ifndef _WIN32
       {{"--check", "--user=5 \xE2\x82\xAC"},
        {{"LC_ALL", "C.UTF-8"}},

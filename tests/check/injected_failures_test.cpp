@@ -57,7 +57,7 @@ std::pair<CheckResult, std::string> checkThenRun(const Injection& row) {
   RecordingConsole console;
   NoRunLock lock;
   Platform platform{run, console, runRunner, OutputCharset::other, lock, [](std::string_view) {}};
-  runToEnd(platform, "");
+  runToEnd(platform, "", RunEnding{});
   return {check, fatalReportOf(console.report)};
 }
 

@@ -155,7 +155,7 @@ TEST(AnsiConsoleTest, ReportCauseAndPromptInTheDefaultAttributes) {
       run.console,
       RunError(ErrorKind::fileNotFound, Location::openConfiguration,
                systemCause("open", "KELVAN.CFG", " for reading", "No such file or directory")),
-      OutputCharset::other);
+      OutputCharset::other, "");
   ASSERT_EQ(run.writes.size(), 7u);
   EXPECT_EQ(run.writes[1],
             "\x1b[2H\x1b[0m\r\nFile not found in module KLV      at address 1C4A:0110\r\n");

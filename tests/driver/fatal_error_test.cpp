@@ -53,7 +53,7 @@ TEST(FatalErrorTest, KeyPromptOnlyWhenBothStreamsAreTerminals) {
     SCOPED_TRACE(interactive);
     testing::RecordingConsole console;
     console.interactive = interactive;
-    fatalError(console, error, OutputCharset::other);
+    fatalError(console, error, OutputCharset::other, "");
     EXPECT_EQ(console.report,
               interactive ? report + "\r\nHit any key to return to system\r\n" : report);
     // The cause comes right after the report, before the key prompt.
@@ -99,7 +99,7 @@ TEST(FatalErrorTest, CauseLine) {
     for (const OutputCharset output : {OutputCharset::other, OutputCharset::utf8}) {
       EXPECT_EQ(CauseLine(row.error, output).view(), row.line);
       testing::RecordingConsole console;
-      fatalError(console, row.error, output);
+      fatalError(console, row.error, output, "");
       EXPECT_EQ(console.cause, row.line);
     }
   }

@@ -57,7 +57,7 @@ struct InProcessRun {
     Platform platform{*fs,      console,
                       commands, OutputCharset::other,
                       lock,     [this](std::string_view line) { messages.emplace_back(line); }};
-    EXPECT_EQ(runToEnd(platform, tail), 0);
+    EXPECT_EQ(runToEnd(platform, tail, RunEnding{}), 0);
   }
 };
 

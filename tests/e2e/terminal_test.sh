@@ -4,8 +4,9 @@
 # error report with its key prompt (the program waits, takes one key without echo and gives the
 # terminal back in its normal mode, also when a signal ends the wait), the attributes left at
 # their defaults after every run, that redirected output holds nothing but the report, that
-# redirected input shows the report without waiting, the raw marker byte without UTF-8, and a
-# run that waits for another run's lock, and that none is held at the key prompt.
+# redirected input shows the report without waiting, the raw marker byte without UTF-8, a run
+# that waits for another run's lock, that none is held at the key prompt, and the summary line
+# and exit status 2 of a failing run that asks for them.
 #
 # Usage: terminal_test.sh PROGRAM SOURCE_DIR HOLD_OPEN
 # (HOLD_OPEN: the library of hold_open.cpp, preloaded to hold a run at a known point.)
@@ -546,14 +547,43 @@ if wait_until "prompting: the key prompt" screen_shows prompting "$prompt"; then
   pid=$(program_in prompting)
   if wait_until "prompting: the read of the key" reads_key "$pid"; then
     flock -n "$work/prompting" true || fail "prompting: the run at the key prompt holds the lock"
-    (cd "$work/prompting" && timeout 30 "$program" </dev/null >../prompting.second 2>&1)
+    (cd "$work/prompting" && timeout 30 "$program" --exit-status </dev/null \
+      >../prompting.second 2>&1)
     status=$?
-    [ $status = 0 ] || fail "prompting: a second run ended with status $status, not 0"
+    [ $status = 2 ] || fail "prompting: a second run ended with status $status, not 2"
     grep -qF "Path not found in module KLV      at address 1C4A:0510" "$work/prompting.second" ||
       fail "prompting: the second run did not end with its report: $(cat "$work/prompting.second")"
   fi
   tmux_ send-keys -t prompting x
   wait_until "prompting: the program to end after one key" pane_done prompting
+fi
+
+# 10. A run asked for its exit status and its summary, on a terminal: the summary line comes
+# below the report's cause and above the key prompt, and the status after the key is 2.
+make_board "$work/summed"
+printf '%s\r\n' "Test board" "" "" "" "" "MISSING\\" "" "" "0" "" "" "" "" "" "" \
+  "EchoNet" "Echo Net" >"$work/summed/KELVAN.CFG"
+start_pane summed "$work/summed" sh -c \
+  '"$0" --exit-status --summary; echo $? >../summed.status; '"$probe" "$program"
+if wait_until "summed: the key prompt" screen_shows summed "$prompt"; then
+  pid=$(program_in summed)
+  if wait_until "summed: the read of the key" reads_key "$pid"; then
+    capture summed "$work/summed.waiting.txt"
+    sed -n 8p "$work/summed.waiting.txt" | grep -qxF \
+      "Path not found in module KLV      at address 1C4A:0510" ||
+      fail "summed: row 8 is not the report: $(sed -n 8p "$work/summed.waiting.txt")"
+    # The line has 81 characters: its last one wraps to row 11.
+    sed -n '10,11p' "$work/summed.waiting.txt" | tr -d '\n' | grep -qxE \
+      '[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} kelvanir: ended with the report "Path not found" at 1C4A:0510' ||
+      fail "summed: rows 10 and 11 are not the summary: $(sed -n '10,11p' "$work/summed.waiting.txt")"
+    sed -n 13p "$work/summed.waiting.txt" | grep -qxF "$prompt" ||
+      fail "summed: row 13 is not the key prompt: $(sed -n 13p "$work/summed.waiting.txt")"
+  fi
+  tmux_ send-keys -t summed x
+  if wait_until "summed: the program to end after one key" pane_done summed; then
+    [ "$(cat "$work/summed.status")" = 2 ] ||
+      fail "summed: the exit status is $(cat "$work/summed.status"), not 2"
+  fi
 fi
 
 if [ $failures -ne 0 ]; then
