@@ -6,6 +6,7 @@
 #include "bbsdata/host_files.h"
 #include "check/check_report_sections.h"
 #include "check/entry_words.h"
+#include "check/path_unit.h"
 #include "io/files.h"
 #include "screen/display_screen.h"
 
@@ -130,20 +131,41 @@ void CheckReport::warnAboutSupplement() {
                "records would be, so a caller may get another user's flags or none");
 }
 
+// The path unit watches CALLERS.LOG in the working directory. A run that reads the log
+// elsewhere, or under another name on disk (callers.log, found without regard to case), needs
+// a drop-in that names the file the run opens, as systemd takes a path: from the root, its
+// directory resolved (systemd refuses "." and ".."), "%" doubled. In local mode a run never
+// opens the log.
 void CheckReport::pathUnitSection() {
-  const Text& logDir = settings().logDir;
-  const std::string log = run_.files().describe(logDir + kCallerLogName).absoluteName;
-  if (log == run_.files().describe(kCallerLogName).absoluteName) return;
+  const Text logPath = settings().logDir + kCallerLogName;
+  if (observer().localMode) return;
+  if (run_.files().firstOpening(logPath) == nullptr && !observer().givenCallerName) return;
+  const std::string log = run_.files().describe(logPath).resolvedName;
+  const std::string here = run_.files().describe(kCallerLogName).resolvedName;
+  if (log.empty() || here.empty()) return;
+  const std::string watched =
+      here.substr(0, here.size() - std::string_view(kCallerLogName).size()) + kCallerLogName;
+  if (log == watched) return;
+  if (const std::optional<std::string> refusal = pathUnitRefusal(log)) {
+    report_.warn("the log a run reads, " + shownText(log, TextSource::system, report_.output()) +
+                 ", " + *refusal +
+                 ": a systemd path unit cannot name it, so there is no drop-in for one; give "
+                 "its directory and name plain characters");
+    return;
+  }
   report_.line();
   report_.line("The systemd path unit");
   report_.line(
-      "  LogDir is not the working directory: a path unit that starts a run when the log "
-      "changes must watch the log a run reads; the drop-in for it:");
-  for (const std::string& line :
-       {std::string("[Path]"), std::string("PathChanged="), "PathChanged=" + log}) {
-    report_.line(line);
-    dropIn_ += line + "\n";
+      "  a run reads the log as " + shownText(log, TextSource::system, report_.output()) +
+      ", not as CALLERS.LOG in the working directory: a path unit that starts a run when the "
+      "log changes must watch that file; the drop-in for it:");
+  const std::string dropIn = pathUnitDropIn(log);
+  for (std::size_t start = 0; start < dropIn.size();) {
+    const std::size_t end = dropIn.find('\n', start);
+    report_.line(std::string_view(dropIn).substr(start, end - start));
+    start = end + 1;
   }
+  dropIn_ += dropIn;
 }
 
 void CheckReport::warnAboutSetting(const char* name, const Text& setting, const char* firstFile) {

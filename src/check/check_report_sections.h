@@ -98,8 +98,8 @@ class CheckReport {
   // the run counts them, once the run has opened both.
   void warnAboutSupplement();
 
-  // Where LogDir is not the working directory, the path unit that starts a run on each logon
-  // must watch the log a run reads, not the one in the working directory.
+  // Where a run reads another file than CALLERS.LOG in the working directory, the drop-in of
+  // the path unit that starts a run on each logon, or why there can be none.
   void pathUnitSection();
 
   void warnAboutSetting(const char* name, const Text& setting, const char* firstFile);

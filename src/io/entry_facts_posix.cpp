@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 #include "io/name_rules.h"
@@ -72,6 +73,16 @@ EntryFacts describeEntry(const std::string& systemName) {
     std::vector<char> here(4096);
     if (::getcwd(here.data(), here.size()) != nullptr) {
       facts.absoluteName = joinPath(here.data(), facts.systemName);
+    }
+  }
+  {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    char* resolved = ::realpath(directory.c_str(), nullptr);
+    if (resolved != nullptr) {
+      const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+      facts.resolvedName = joinPath(resolved, name);
+      std::free(resolved);
     }
   }
   struct stat info;

@@ -45,6 +45,7 @@ EntryFacts describeEntry(const std::string& systemName) {
   const DWORD length = ::GetFullPathNameA(facts.systemName.empty() ? "." : facts.systemName.c_str(),
                                           sizeof full, full, nullptr);
   if (length > 0 && length < sizeof full) facts.absoluteName.assign(full, length);
+  facts.resolvedName = facts.absoluteName;
   const std::size_t slash = facts.systemName.find_last_of("\\/:");
   const std::string parent =
       slash == std::string::npos ? std::string(".") : facts.systemName.substr(0, slash + 1);

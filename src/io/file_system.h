@@ -121,8 +121,12 @@ class File {
 // for the configuration check, which predicts an open from the facts that the system checks.
 enum class EntryType { missing, regularFile, directory, fifo, device, socket, other };
 struct EntryFacts {
-  std::string systemName;               // the path as the lookup finds it, the system's separators
-  std::string absoluteName;             // the same path from the root
+  std::string systemName;    // the path as the lookup finds it, the system's separators
+  std::string absoluteName;  // the same path from the root
+  // The same path from the root with its directory as the system resolves it (links followed,
+  // without "." or ".."), then the entry's own name as the lookup finds it; empty when the
+  // directory cannot be resolved. On Windows the absolute name.
+  std::string resolvedName;
   EntryType type = EntryType::missing;  // of the entry a link leads to
   bool link = false;                    // the name is a symbolic link
   std::string linkTarget;               // as the link holds it
