@@ -25,16 +25,6 @@ int accessError(const std::string& path, int mode) {
                                                                                          : errno;
 }
 
-std::string ownerName(uid_t uid) {
-  struct passwd entry;
-  struct passwd* found = nullptr;
-  std::vector<char> buffer(4096);
-  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
-    return found->pw_name;
-  }
-  return std::to_string(uid);
-}
-
 std::string linkTargetOf(const std::string& path) {
   std::vector<char> target(4096);
   const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
@@ -64,7 +54,22 @@ Failure removalOf(const std::string& path) {
 
 }  // namespace
 
-EntryFacts describeEntry(const std::string& systemName) {
+std::string AccountNames::nameOf(uid_t uid) {
+  for (const auto& [known, name] : known_) {
+    if (known == uid) return name;
+  }
+  std::string name = std::to_string(uid);
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  std::vector<char> buffer(4096);
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+    name = found->pw_name;
+  }
+  known_.emplace_back(uid, name);
+  return name;
+}
+
+EntryFacts describeEntry(const std::string& systemName, AccountNames& names) {
   EntryFacts facts;
   facts.systemName = systemName;
   const std::string path = facts.systemName.empty() ? "." : facts.systemName;
@@ -98,12 +103,12 @@ EntryFacts describeEntry(const std::string& systemName) {
     facts.type = entryTypeOf(info.st_mode);
     if (S_ISREG(info.st_mode)) facts.size = static_cast<std::uint64_t>(info.st_size);
     facts.identity = identityOf(info);
-    facts.owner = ownerName(info.st_uid);
+    facts.owner = names.nameOf(info.st_uid);
     facts.mode = static_cast<std::uint32_t>(info.st_mode & 07777);
     facts.readable = accessError(path, R_OK) == 0;
     facts.writable = accessError(path, W_OK) == 0;
   }
-  facts.user = ownerName(::geteuid());
+  facts.user = names.nameOf(::geteuid());
   facts.removal = removalOf(path);
   const std::string parent = parentOf(path);
   if (::stat(parent.empty() ? "." : parent.c_str(), &info) == 0) {

@@ -235,7 +235,7 @@ class PosixFileSystem final : public FileSystem {
 
   EntryFacts describe(std::string_view dosPath) override {
     otherOperation();
-    return describeEntry(lookUp(dosPath));
+    return describeEntry(lookUp(dosPath), accountNames_);
   }
 
   bool hasEntry(std::string_view dosPath) override {
@@ -410,6 +410,7 @@ class PosixFileSystem final : public FileSystem {
 
   ProtectedFiles protected_;
   std::set<std::string, std::less<>> ownNames_;
+  AccountNames accountNames_;
   Failure fstatFailure_;
   // Nothing done since the last output was checked but opening outputs (see ProtectedFiles).
   bool outputsOnly_ = false;

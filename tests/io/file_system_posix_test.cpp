@@ -1,11 +1,13 @@
 // DOS paths on a case-sensitive file system, and system errors by way of opening.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "io/files.h"
 #include "io/system_platform.h"
@@ -158,6 +160,47 @@ TEST(PosixFileSystemTest, OwnNamesRenameWithoutReplacingAndHaveEntriesAsDescribe
   }
   EXPECT_TRUE(fs->hasEntry("3.BAK"));
   EXPECT_FALSE(fs->hasEntry("4.BAK"));  // 4.bak is some other file
+}
+
+// Each entry is described with its own owner's name, whichever entries were described before,
+// and the user who asks is named the same way every time.
+TEST(PosixFileSystemTest, DescribeNamesTheOwnerOfEachEntry) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving files to other users needs root";
+  const passwd* asking = ::getpwuid(0);
+  ASSERT_NE(asking, nullptr);
+  const std::string user = asking->pw_name;
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  const std::string nobodyName = nobody->pw_name;
+  const uid_t nobodyId = nobody->pw_uid;
+  // A number that no user of the system has is its own name.
+  uid_t unnamed = 4000000;
+  while (::getpwuid(unnamed) != nullptr) ++unnamed;
+  TempDir dir;
+  const struct {
+    const char* path;
+    uid_t owner;
+    std::string name;
+  } rows[] = {
+      {"ROOT.DAT", 0, user},
+      {"NOBODY.DAT", nobodyId, nobodyName},
+      {"UNNAMED.DAT", unnamed, std::to_string(unnamed)},
+  };
+  for (const auto& row : rows) {
+    writeFile(row.path, "x");
+    ASSERT_EQ(::chown(row.path, row.owner, 0), 0) << row.path;
+  }
+  auto fs = makeSystemFileSystem();
+  for (int round = 1; round <= 2; ++round) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(row.path) + ", round " + std::to_string(round));
+      const EntryFacts facts = fs->describe(row.path);
+      EXPECT_EQ(facts.owner, row.name);
+      EXPECT_EQ(facts.user, user);
+    }
+  }
+  EXPECT_EQ(fs->describe("NOBODY.DAT").owner, nobodyName);
+  EXPECT_EQ(fs->describe("ROOT.DAT").owner, user);
 }
 
 TEST(PosixFileSystemTest, FullDiskIsDiskFull) {
