@@ -1,6 +1,8 @@
 // Reading the caller log and the record files again, as the run reads them.
 #include "check/board_rereads.h"
 
+#include <vector>
+
 #include "bbsdata/caller.h"
 #include "bbsdata/conference_record.h"
 #include "bbsdata/host_files.h"
@@ -37,6 +39,28 @@ std::optional<MixedLog> findMixedLog(FileSystem& fs, const Text& path) {
   } catch (const RunError&) {
     return std::nullopt;
   }
+}
+
+bool endsLinesInCrAlone(FileSystem& fs, const Text& path) {
+  IoResult<std::unique_ptr<File>> opened = fs.open(path, OpenWay::inspect);
+  if (!opened.ok()) return false;
+  std::vector<std::uint8_t> block(kDefaultReadBlock);
+  bool sawCr = false;
+  bool sawLf = false;
+  bool ended = false;
+  for (std::uint64_t offset = 0; !ended && !sawLf;) {
+    const IoResult<std::size_t> read = opened.value->readAt(offset, block);
+    if (!read.ok()) sawLf = true;  // unreadable: nothing to say of it
+    for (std::size_t i = 0; read.ok() && i < read.value && !ended && !sawLf; ++i) {
+      ended = block[i] == TextInput::kEndOfDataByte;
+      sawLf = block[i] == '\n';
+      sawCr = sawCr || block[i] == '\r';
+    }
+    ended = ended || !read.ok() || read.value < block.size();
+    offset += read.value;
+  }
+  (void)opened.value->close();
+  return sawCr && !sawLf;
 }
 
 std::optional<SupplementMismatch> findSupplementMismatch(FileSystem& fs, const Text& dataDir) {

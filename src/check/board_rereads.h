@@ -22,6 +22,10 @@ struct MixedLog {
 // be read.
 std::optional<MixedLog> findMixedLog(FileSystem& fs, const Text& path);
 
+// True when the text at `path` holds no LF before the end of its data (byte 26 or the end of
+// the file): its lines end in a CR alone. False when it does, or cannot be read.
+bool endsLinesInCrAlone(FileSystem& fs, const Text& path);
+
 struct SupplementMismatch {
   std::int64_t size = 0;          // of USERS.SUP
   std::int64_t recordLength = 0;  // that MCONF.DAT and FAREA.DAT give

@@ -86,7 +86,10 @@ void CheckReport::configurationSection() {
     if (mixed == nullptr && line.value.find('\n') != Text::npos) mixed = &line;
   }
   report_.line("  " + fileOutcome(kConfigurationName, kConfigurationName) + ", line ends " +
-               (mixed == nullptr ? lineEndsText(facts.lineEnds) : mixedLineEndsText(mixed->line)));
+               (mixed != nullptr ? mixedLineEndsText(mixed->line)
+                : endsLinesInCrAlone(run_.files(), kConfigurationName)
+                    ? std::string("CR")
+                    : lineEndsText(facts.lineEnds)));
   for (const SettingRead& line : facts.read) {
     std::string text = column("  line " + decimalText(line.line), 11) + column(line.setting, 14) +
                        report_.quoted(line.value);
@@ -157,7 +160,8 @@ void CheckReport::endSection() {
                report_.shown(facts.absoluteName) +
                "): " + failureWords(failure->failure, failure->detail));
   report_.line("  " + report_.shown(facts.systemName.empty() ? "." : facts.systemName) + " is " +
-               entryWords(facts, report_));
+               entryWords(facts, report_,
+                          failure->doing == kStartDoing ? EntryUse::program : EntryUse::file));
 }
 
 std::vector<std::string> CheckReport::unknowables() const {

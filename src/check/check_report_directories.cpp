@@ -190,11 +190,11 @@ void CheckReport::warnAboutSetting(const char* name, const Text& setting, const 
     return;
   }
   if (!endsInSeparator(setting) && run_.files().describe(setting).type == EntryType::directory) {
-    report_.warn(std::string(name) + " " + report_.quoted(setting) +
-                 " names a directory but does not end in " +
-                 (separator == "/" ? "a slash" : "a backslash") + ", so a run reads " +
-                 report_.quoted(setting + firstFile) + ": write " +
-                 report_.quoted(setting + separator));
+    report_.warn(
+        std::string(name) + " " + report_.quoted(setting) +
+        " names a directory but does not end in " + (separator == "/" ? "a slash" : "a backslash") +
+        ", so a run " + (std::string_view(firstFile) == kScreenName ? "writes " : "reads ") +
+        report_.quoted(setting + firstFile) + ": write " + report_.quoted(setting + separator));
   }
 }
 

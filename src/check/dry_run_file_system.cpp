@@ -2,6 +2,7 @@
 #include "check/dry_run_file_system.h"
 
 #include "check/memory_files.h"
+#include "io/files.h"
 
 namespace kelvanir {
 namespace {
@@ -27,18 +28,7 @@ class WriteOnlyFile final : public File {
   std::uint64_t size_;
 };
 
-const char* doingFor(OpenWay way) {
-  switch (way) {
-    case OpenWay::textInput:
-    case OpenWay::inspect:
-      return "open for reading";
-    case OpenWay::textOutput:
-      return "open for writing";
-    case OpenWay::recordFile:
-      return "open for reading and writing";
-  }
-  return "open";
-}
+std::string doingFor(OpenWay way) { return "open" + std::string(openModeWords(way)); }
 
 }  // namespace
 

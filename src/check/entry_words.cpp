@@ -14,7 +14,7 @@ std::string failureWords(const Failure& failure, const std::string& detail) {
   return text;
 }
 
-std::string entryWords(const EntryFacts& facts, const CheckText& text) {
+std::string entryWords(const EntryFacts& facts, const CheckText& text, EntryUse use) {
   std::string words;
   if (facts.link) words = "a symbolic link to " + text.quoted(facts.linkTarget) + ", ";
   switch (facts.type) {
@@ -53,12 +53,15 @@ std::string entryWords(const EntryFacts& facts, const CheckText& text) {
     static constexpr char kDigits[] = "01234567";
     const std::string mode = {kDigits[(facts.mode >> 9) & 7], kDigits[(facts.mode >> 6) & 7],
                               kDigits[(facts.mode >> 3) & 7], kDigits[facts.mode & 7]};
-    words += " owned by " + facts.owner + " with mode " + mode + ", which user " + facts.user +
-             " may " +
-             (facts.readable && facts.writable ? "read and write"
-              : facts.readable                 ? "read but not write"
-              : facts.writable                 ? "write but not read"
-                                               : "neither read nor write");
+    words += " owned by " + facts.owner + " with mode " + mode + ", which user " + facts.user;
+    if (use == EntryUse::program) {
+      words += facts.executable ? " may run" : " may not run";
+    } else {
+      words += " may " + std::string(facts.readable && facts.writable ? "read and write"
+                                     : facts.readable                 ? "read but not write"
+                                     : facts.writable                 ? "write but not read"
+                                                                      : "neither read nor write");
+    }
   }
   return words;
 }

@@ -10,9 +10,13 @@
 
 namespace kelvanir {
 
+// What an entry is used for, which decides what the words say the user may do with it.
+enum class EntryUse { file, program };
+
 // "a file owned by root with mode 0644, which user bbs may read but not write"; "not there;
-// its directory (BBS/) takes no new entry from user bbs". Names are shown as `text` shows them.
-std::string entryWords(const EntryFacts& facts, const CheckText& text);
+// its directory (BBS/) takes no new entry from user bbs"; for a program, "... which user bbs
+// may not run". Names are shown as `text` shows them.
+std::string entryWords(const EntryFacts& facts, const CheckText& text, EntryUse use);
 
 // A failure's reason in the system's words, and `detail` in brackets when there is one.
 std::string failureWords(const Failure& failure, const std::string& detail);

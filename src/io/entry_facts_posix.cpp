@@ -107,6 +107,7 @@ EntryFacts describeEntry(const std::string& systemName, AccountNames& names) {
     facts.mode = static_cast<std::uint32_t>(info.st_mode & 07777);
     facts.readable = accessError(path, R_OK) == 0;
     facts.writable = accessError(path, W_OK) == 0;
+    facts.executable = accessError(path, X_OK) == 0;
   }
   facts.user = names.nameOf(::geteuid());
   facts.removal = removalOf(path);

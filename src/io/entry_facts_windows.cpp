@@ -94,6 +94,8 @@ EntryFacts describeEntry(const std::string& systemName) {
   facts.mode = readOnly ? 0444 : 0666;
   facts.readable = true;
   facts.writable = !readOnly;
+  // Windows starts any file it can read; what it is, its first bytes decide.
+  facts.executable = facts.type == EntryType::regularFile;
   return facts;
 }
 

@@ -138,6 +138,7 @@ struct EntryFacts {
   std::string user;        // the user who asks, by name (its number when it has none)
   bool readable = false;   // by the user who asks
   bool writable = false;
+  bool executable = false;                       // the user who asks may start it as a program
   EntryType directoryType = EntryType::missing;  // of the directory the name is in
   bool directoryWritable = false;  // a new entry can be made there by the user who asks
   // What FileSystem::remove of the name would give now for the user who asks: it removes the

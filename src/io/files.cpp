@@ -78,9 +78,14 @@ std::unique_ptr<File> openFile(FileSystem& fs, std::string_view path, OpenWay wa
   return std::move(opened.value);
 }
 
+std::string_view openModeWords(OpenWay way) {
+  // A record file is opened with the widest access granted: its open fails only where even
+  // reading is refused.
+  return way == OpenWay::textOutput ? " for writing" : " for reading";
+}
+
 ErrorCause openCause(std::string_view path, OpenWay way, const Failure& failure) {
-  return systemCause("open", path, way == OpenWay::textOutput ? " for writing" : " for reading",
-                     failure.words());
+  return systemCause("open", path, openModeWords(way), failure.words());
 }
 
 ErrorCause stepCause(FileStep step, std::string_view path, const Failure& failure) {

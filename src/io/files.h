@@ -37,6 +37,9 @@ std::unique_ptr<File> openFile(FileSystem& fs, std::string_view path, OpenWay wa
 // length of <path>", "cannot write <path>", "cannot close <path>", "cannot rename <path> to
 // <to>", "cannot remove <path>"; each followed by ": " and the failure's words.
 ErrorCause openCause(std::string_view path, OpenWay way, const Failure& failure);
+
+// The mode an open of `way` is named by: " for reading" or " for writing", as above.
+std::string_view openModeWords(OpenWay way);
 ErrorCause stepCause(FileStep step, std::string_view path, const Failure& failure);
 ErrorCause renameCause(std::string_view from, std::string_view to, const Failure& failure);
 

@@ -396,6 +396,53 @@ TEST(ConfigurationCheckTest, TheInterpreterHedgesOnlyWhatComesAfterIt) {
 }
 #endif
 
+// The report says what a run does in the run's own words: the mode an open is named by, the
+// line ends a run finds, what a run does with a file, what a program needs to be started.
+TEST(ConfigurationCheckTest, TheReportUsesTheRunsOwnWords) {
+  const CheckedBoard record = checkSampleBoard([](const fs::path& dir) {
+    fs::remove(dir / "BBS/USERS.DAT");
+    fs::create_directory(dir / "BBS/USERS.DAT");
+  });
+  EXPECT_NE(record.run.standardOutput.find("\n  open for reading \"BBS\\USERS.DAT\", that is "),
+            std::string::npos)
+      << record.run.standardOutput;
+
+  const CheckedBoard crAlone = checkSampleBoard([](const fs::path& dir) {
+    Bytes configuration = readFile(dir / "KELVAN.CFG");
+    configuration.erase(std::remove(configuration.begin(), configuration.end(), '\n'),
+                        configuration.end());
+    writeFile(dir / "KELVAN.CFG", configuration);
+  });
+  EXPECT_NE(crAlone.run.standardOutput.find("\n  found KELVAN.CFG (215 bytes), line ends CR\n"),
+            std::string::npos)
+      << crAlone.run.standardOutput;
+
+  const CheckedBoard screenDir =
+      checkSampleBoard([](const fs::path& dir) { replaceConfigurationLine(dir, 6, "BBS"); });
+  EXPECT_NE(screenDir.run.standardOutput.find(
+                "\n  ScreenDir \"BBS\" names a directory but does not end in a backslash, so a "
+                "run writes \"BBSMSGALL.BBS\": write \"BBS\\\"\n"),
+            std::string::npos)
+      << screenDir.run.standardOutput;
+
+#ifndef _WIN32
+  TempDir elsewhere;
+  const fs::path interpreter = elsewhere.path() / "interpreter";
+  writeFile(interpreter, "#!/bin/sh\n");
+  fs::permissions(interpreter, fs::perms::owner_read | fs::perms::owner_write |
+                                   fs::perms::group_read | fs::perms::others_read);
+  const CheckedBoard program =
+      checkSampleBoard(nullptr, {"--check"}, {{"COMSPEC", interpreter.string()}});
+  const std::string& report = program.run.standardOutput;
+  const std::size_t at = report.find("\n  " + interpreter.string() + " is a file owned by ");
+  ASSERT_NE(at, std::string::npos) << report;
+  const std::string line = report.substr(at + 1, report.find('\n', at + 1) - at - 1);
+  // The file's owner is the user who runs the check, whoever that is.
+  EXPECT_NE(line.find(" with mode 0644, which user "), std::string::npos) << line;
+  EXPECT_TRUE(line.ends_with(" may not run")) << line;
+#endif
+}
+
 // The program's own names are exact: a list in other letter case is some other file, and no
 // stale list of a removed network.
 TEST(ConfigurationCheckTest, OnlyTheProgramsOwnNamesAreStaleLists) {
