@@ -71,13 +71,9 @@ IoResult<std::unique_ptr<File>> DryRunFileSystem::open(std::string_view path, Op
       opening.failure = Failure(ErrorKind::pathFileAccessError, kSameAsInput);
     }
     // A link to an output that this run has written, which so far exists only here.
-    if (opening.facts.link && opening.facts.type == EntryType::missing) {
-      for (const auto& [written, bytes] : written_) {
-        if (real_.describe(written).absoluteName == opening.facts.linkDestination) {
-          opening.failure = Failure(ErrorKind::pathFileAccessError, kSameAsInput);
-          opening.detail.clear();
-        }
-      }
+    if (heldThroughLink(opening.facts) != nullptr) {
+      opening.failure = Failure(ErrorKind::pathFileAccessError, kSameAsInput);
+      opening.detail.clear();
     }
     // What a device makes of the bytes is its own; a later open reads the device again.
     const bool file =
@@ -86,6 +82,10 @@ IoResult<std::unique_ptr<File>> DryRunFileSystem::open(std::string_view path, Op
   }
   if (const auto held = written_.find(path); held != written_.end()) {
     return record(std::move(opening), std::make_unique<MemoryFile>(held->second));
+  }
+  // A link to a file that this run has created or written by then, which exists only here.
+  if (const std::shared_ptr<std::string>* held = heldThroughLink(opening.facts)) {
+    return record(std::move(opening), std::make_unique<MemoryFile>(*held));
   }
   if (way == OpenWay::recordFile) {
     const OpenOutlook& outlook = outlookOf(path, way);
@@ -108,6 +108,14 @@ IoResult<std::unique_ptr<File>> DryRunFileSystem::open(std::string_view path, Op
     opening.detail = outlookOf(path, way).detail;
   }
   return record(std::move(opening), std::move(opened.value));
+}
+
+const std::shared_ptr<std::string>* DryRunFileSystem::heldThroughLink(const EntryFacts& facts) {
+  if (!facts.link || facts.type != EntryType::missing) return nullptr;
+  for (const auto& [written, bytes] : written_) {
+    if (factsOf(written).destinationName == facts.destinationName) return &bytes;
+  }
+  return nullptr;
 }
 
 const EntryFacts& DryRunFileSystem::factsOf(std::string_view path) {

@@ -82,6 +82,9 @@ class DryRunFileSystem final : public FileSystem {
   // What the real file system tells of `path`, asked once: nothing on the disk changes during
   // a dry run, and a run opens USERS.SUP once for every supplement check.
   const EntryFacts& factsOf(std::string_view path);
+  // The file held here that `facts`, a link to nothing on the disk, leads to once the run has
+  // made it; null when there is none.
+  const std::shared_ptr<std::string>* heldThroughLink(const EntryFacts& facts);
   const OpenOutlook& outlookOf(std::string_view path, OpenWay way);
 
   FileSystem& real_;

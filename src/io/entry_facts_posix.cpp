@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -52,6 +53,26 @@ Failure removalOf(const std::string& path) {
   return decideRemove(SystemAnswer::allowed());
 }
 
+// `path` (from the root) with its directory as the system resolves it, and the last link of a
+// chain followed to the name it leads to, which may not exist.
+std::string destinationNameOf(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+    const std::string target = linkTargetOf(path);
+    if (target.empty()) break;
+    path = target[0] == '/' ? target : joinPath(parentOf(path), target);
+  }
+  std::vector<char> resolved(PATH_MAX);
+  if (::realpath(path.c_str(), resolved.data()) != nullptr) return resolved.data();
+  const std::string parent = parentOf(path);
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  if (::realpath(parent.empty() ? "." : parent.c_str(), resolved.data()) != nullptr) {
+    return joinPath(resolved.data(), name);
+  }
+  return path;
+}
+
 }  // namespace
 
 std::string AccountNames::nameOf(uid_t uid) {
@@ -90,6 +111,7 @@ EntryFacts describeEntry(const std::string& systemName, AccountNames& names) {
       std::free(resolved);
     }
   }
+  facts.destinationName = destinationNameOf(facts.absoluteName);
   struct stat info;
   if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
     facts.link = true;

@@ -46,6 +46,7 @@ EntryFacts describeEntry(const std::string& systemName) {
                                           sizeof full, full, nullptr);
   if (length > 0 && length < sizeof full) facts.absoluteName.assign(full, length);
   facts.resolvedName = facts.absoluteName;
+  facts.destinationName = facts.absoluteName;
   const std::size_t slash = facts.systemName.find_last_of("\\/:");
   const std::string parent =
       slash == std::string::npos ? std::string(".") : facts.systemName.substr(0, slash + 1);

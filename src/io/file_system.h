@@ -131,7 +131,11 @@ struct EntryFacts {
   bool link = false;                    // the name is a symbolic link
   std::string linkTarget;               // as the link holds it
   std::string linkDestination;          // the absolute path the link leads to
-  std::uint64_t size = 0;               // of a regular file
+  // The file the path leads to from the root, every link (a chain of them too) and every "."
+  // and ".." resolved as the system resolves them; for a name that leads to nothing, the name
+  // it would be created under. Two paths that give the same name here are the same file.
+  std::string destinationName;
+  std::uint64_t size = 0;  // of a regular file
   std::optional<FileIdentity> identity;
   std::string owner;       // the owner's name (its number when it has none); empty on Windows
   std::uint32_t mode = 0;  // the permission bits (0644); on Windows 0444 for a read-only file

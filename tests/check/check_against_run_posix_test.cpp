@@ -213,6 +213,23 @@ TEST(CheckAgainstRunTest, OutputsThatAreNotFiles) {
        false,
        Foresight::onlyTheRunKnows,
        {"  2.DAT: a device: what it does with the bytes written"}},
+      // The list exists once the run has written it, as the same file: so named through "..".
+      {"MSGALL.BBS a link to a list that the run writes first",
+       [](const BoardDirs& s) { symlinkAt(s.board / "BBS/MSGALL.BBS", "../BBS/../1.DAT"); },
+       false,
+       false,
+       Foresight::filesDecide,
+       {}},
+      // USERS.DAT, missing, is created empty before MCONF.DAT is opened through the link.
+      {"MCONF.DAT a link to a USERS.DAT that the run creates first",
+       [](const BoardDirs& s) {
+         fs::remove(s.board / "BBS/USERS.DAT");
+         symlinkAt(s.board / "BBS/DATA/MCONF.DAT", "./../USERS.DAT");
+       },
+       false,
+       false,
+       Foresight::filesDecide,
+       {}},
       {"MSGALL.BBS a link to /dev/null",
        [](const BoardDirs& s) { symlinkAt(s.board / "BBS/MSGALL.BBS", "/dev/null"); },
        false,
