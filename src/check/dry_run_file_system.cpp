@@ -50,7 +50,11 @@ IoResult<std::unique_ptr<File>> DryRunFileSystem::holdInMemory(Opening opening, 
   auto bytes = std::make_shared<std::string>();
   if (keep) written_.insert_or_assign(opening.path, bytes);
   opening.outcome = outcome;
-  return record(std::move(opening), std::make_unique<MemoryFile>(bytes));
+  // A file that a run writes on the disk meets the limit on file size there; a device does
+  // not.
+  const bool onDisk = outcome == Outcome::wouldWrite && keep;
+  return record(std::move(opening),
+                std::make_unique<MemoryFile>(bytes, onDisk ? sizeLimit_ : std::nullopt));
 }
 
 IoResult<std::unique_ptr<File>> DryRunFileSystem::open(std::string_view path, OpenWay way) {
@@ -81,11 +85,11 @@ IoResult<std::unique_ptr<File>> DryRunFileSystem::open(std::string_view path, Op
     return holdInMemory(std::move(opening), Outcome::wouldWrite, file);
   }
   if (const auto held = written_.find(path); held != written_.end()) {
-    return record(std::move(opening), std::make_unique<MemoryFile>(held->second));
+    return record(std::move(opening), std::make_unique<MemoryFile>(held->second, std::nullopt));
   }
   // A link to a file that this run has created or written by then, which exists only here.
   if (const std::shared_ptr<std::string>* held = heldThroughLink(opening.facts)) {
-    return record(std::move(opening), std::make_unique<MemoryFile>(*held));
+    return record(std::move(opening), std::make_unique<MemoryFile>(*held, std::nullopt));
   }
   if (way == OpenWay::recordFile) {
     const OpenOutlook& outlook = outlookOf(path, way);

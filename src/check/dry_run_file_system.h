@@ -47,10 +47,11 @@ class DryRunFileSystem final : public FileSystem {
     std::string unknowable;  // what the open cannot tell about writing the file
   };
 
-  explicit DryRunFileSystem(FileSystem& real) : real_(real) {}
+  explicit DryRunFileSystem(FileSystem& real) : real_(real), sizeLimit_(real.fileSizeLimit()) {}
 
   IoResult<std::unique_ptr<File>> open(std::string_view path, OpenWay way) override;
   std::optional<std::uint64_t> fileSize(std::string_view path) override;
+  std::optional<FileSizeLimit> fileSizeLimit() override { return sizeLimit_; }
   Failure rename(std::string_view from, std::string_view to) override;
   Failure remove(std::string_view path) override;
   void protectInput(std::string_view path) override { protected_.addInput(path); }
@@ -88,6 +89,8 @@ class DryRunFileSystem final : public FileSystem {
   const OpenOutlook& outlookOf(std::string_view path, OpenWay way);
 
   FileSystem& real_;
+  // The limit on file size that a run started as this check was would write under.
+  std::optional<FileSizeLimit> sizeLimit_;
   std::map<std::string, EntryFacts, std::less<>> facts_;
   std::map<std::pair<std::string, OpenWay>, OpenOutlook> outlooks_;
   // Files as a run would have left them, by DOS path.

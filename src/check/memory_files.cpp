@@ -18,8 +18,13 @@ IoResult<std::size_t> MemoryFile::readAt(std::uint64_t offset, std::span<std::ui
 }
 
 Failure MemoryFile::write(std::span<const std::uint8_t> bytes) {
-  bytes_->append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return ErrorKind::none;
+  std::size_t fits = bytes.size();
+  if (limit_) {
+    const std::uint64_t room = limit_->bytes > bytes_->size() ? limit_->bytes - bytes_->size() : 0;
+    fits = static_cast<std::size_t>(std::min<std::uint64_t>(room, bytes.size()));
+  }
+  bytes_->append(reinterpret_cast<const char*>(bytes.data()), fits);
+  return fits == bytes.size() ? Failure(ErrorKind::none) : limit_->failure;
 }
 
 OpenFacts MemoryFileSystem::factsOf(std::string_view path) const {
@@ -40,7 +45,7 @@ IoResult<std::unique_ptr<File>> MemoryFileSystem::open(std::string_view path, Op
   if (way == OpenWay::textOutput || decision.creates) {
     found = files_.insert_or_assign(std::string(path), std::make_shared<std::string>()).first;
   }
-  return {std::make_unique<MemoryFile>(found->second), ErrorKind::none};
+  return {std::make_unique<MemoryFile>(found->second, std::nullopt), ErrorKind::none};
 }
 
 EntryFacts MemoryFileSystem::describe(std::string_view path) {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,10 +14,11 @@
 namespace kelvanir {
 
 // One file's bytes, shared with the file system that holds it: reads see what was written,
-// writes append.
+// writes append, up to `limit` when there is one, as a file on the disk under that limit.
 class MemoryFile final : public File {
  public:
-  explicit MemoryFile(std::shared_ptr<std::string> bytes) : bytes_(std::move(bytes)) {}
+  MemoryFile(std::shared_ptr<std::string> bytes, std::optional<FileSizeLimit> limit)
+      : bytes_(std::move(bytes)), limit_(std::move(limit)) {}
 
   IoResult<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
   Failure write(std::span<const std::uint8_t> bytes) override;
@@ -25,6 +27,7 @@ class MemoryFile final : public File {
 
  private:
   std::shared_ptr<std::string> bytes_;
+  std::optional<FileSizeLimit> limit_;
 };
 
 // Files by their DOS path, taken exactly as written, opened, renamed and removed by the rules

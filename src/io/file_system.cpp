@@ -3,6 +3,8 @@
 
 namespace kelvanir {
 
+std::optional<FileSizeLimit> FileSystem::fileSizeLimit() { return std::nullopt; }
+
 OneRead FileSystem::readOnce(std::string_view path, std::uint64_t offset,
                              std::span<std::uint8_t> out) {
   auto opened = open(path, OpenWay::recordFile);

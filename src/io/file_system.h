@@ -172,6 +172,13 @@ struct OneRead {
   std::size_t bytes = 0;
 };
 
+// A limit on the size of every regular file that this process writes (POSIX RLIMIT_FSIZE): a
+// write that would take a file past `bytes` stores what fits and fails with `failure`.
+struct FileSizeLimit {
+  std::uint64_t bytes = 0;
+  Failure failure;
+};
+
 class FileSystem {
  public:
   FileSystem() = default;
@@ -188,6 +195,9 @@ class FileSystem {
   // only read loses nothing, so its failure is none of the caller's.
   [[nodiscard]] virtual OneRead readOnce(std::string_view path, std::uint64_t offset,
                                          std::span<std::uint8_t> out);
+  // The limit on the size of the files this process writes, nothing when there is none (the
+  // default: a file system of its own keeps no such limit).
+  [[nodiscard]] virtual std::optional<FileSizeLimit> fileSizeLimit();
   // The length of an existing regular file, nothing when there is none.
   [[nodiscard]] virtual std::optional<std::uint64_t> fileSize(std::string_view path) = 0;
   // Gives the file `from` the name `to`. A rename never replaces its target: when another

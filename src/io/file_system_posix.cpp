@@ -1,6 +1,7 @@
 // The POSIX file system: DOS paths looked up case-insensitively, opened as each way of opening
 // asks, and the program's own names taken exactly as written.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,6 +161,16 @@ class PosixFileSystem final : public FileSystem {
 
   // Each of these tries the path as written first where that cannot differ from the lookup:
   // an entry that exists as written is the one the lookup finds.
+  std::optional<FileSizeLimit> fileSizeLimit() override {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+      return std::nullopt;
+    }
+    // Past the limit write(2) stores what fits and then fails with EFBIG (SIGXFSZ is ignored).
+    return FileSizeLimit{static_cast<std::uint64_t>(limit.rlim_cur),
+                         stepFailure(EFBIG, FileStep::write)};
+  }
+
   std::optional<std::uint64_t> fileSize(std::string_view dosPath) override {
     otherOperation();
     struct stat info;

@@ -292,7 +292,7 @@ const std::vector<Attack>& attacks() {
            replaceWith(dir / list, [&] { fs::create_hard_link(screen, dir / list); });
          }
        }},
-      {"a limit on file size", false,
+      {"a limit on file size", true,
        [](const fs::path&, Random& r, Setup& setup) {
          setup.fileSize = static_cast<rlim_t>(pick(r, 3000));
        }},
@@ -319,19 +319,22 @@ void chownTree(const fs::path& root, uid_t uid) {
   }
 }
 
+// Standard output and error go to pipes, which no limit on file size cuts, so that a run's
+// report and cause line under such a limit can be compared with the check's.
 ProgramRun runBoard(const fs::path& dir, const Setup& setup, const fs::path& program,
                     const std::vector<std::string>& arguments) {
   std::vector<std::string> environment = {"LC_ALL=C"};
   if (const char* path = std::getenv("PATH")) environment.push_back(std::string("PATH=") + path);
   if (setup.comspec) environment.push_back("COMSPEC=" + *setup.comspec);
-  return runForkedIn(dir, arguments, environment, program, [&setup] {
+  const auto prepare = [&setup] {
     if (setup.fileSize) {
       const rlimit limit{*setup.fileSize, *setup.fileSize};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
     }
     return !setup.asNobody ||
            (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
-  });
+  };
+  return runForkedToPipeIn(dir, arguments, environment, program, prepare);
 }
 
 // What the check foresaw of the run on one board.

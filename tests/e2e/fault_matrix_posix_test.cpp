@@ -83,8 +83,12 @@ std::optional<Account> unprivilegedAccount() {
 
 // Runs the program with `arguments` in `directory` under `limits`, with standard input from
 // /dev/null and standard output and error in files.
+// Where a child's standard output goes: a file, which its limit on file size cuts like any
+// other, or a pipe, which no such limit cuts (for the check's report).
+enum class Output { file, pipe };
+
 ProgramRun runLimited(const fs::path& directory, const Limits& limits,
-                      const std::vector<std::string>& arguments) {
+                      const std::vector<std::string>& arguments, Output output) {
   // The program is copied beside the directory, so that an unprivileged user can run it
   // wherever the build lives.
   const fs::path program = directory.parent_path() / (directory.filename().string() + ".kelvanir");
@@ -116,7 +120,9 @@ ProgramRun runLimited(const fs::path& directory, const Limits& limits,
     return true;
   };
   const ProgramRun run =
-      runForkedIn(directory, arguments, environment, program, prepare, limits.deadline);
+      output == Output::pipe
+          ? runForkedToPipeIn(directory, arguments, environment, program, prepare, limits.deadline)
+          : runForkedIn(directory, arguments, environment, program, prepare, limits.deadline);
   fs::remove(program);
   return run;
 }
@@ -234,25 +240,23 @@ void runFaultCases(const std::vector<FaultCase>& cases) {
     if (fault.prepare) fault.prepare(dir.path());
     const Snapshot before = snapshot(dir.path());
 
-    // The check first, on the very board the run then meets: it changes nothing. Its report
-    // goes to a file that no file-size limit of the run's disk may cut.
+    // The check first, on the very board the run then meets, under the same limits: it
+    // changes nothing. Its report goes to a pipe, which the limit on file size does not cut.
     const std::vector<std::string> local =
         fault.board.localMode ? std::vector<std::string>{"/L"} : std::vector<std::string>{};
     std::vector<std::string> checkArguments = {"--check"};
     checkArguments.insert(checkArguments.end(), local.begin(), local.end());
-    Limits checkLimits = fault.limits;
-    checkLimits.fileSize.reset();
-    const ProgramRun check = runLimited(dir.path(), checkLimits, checkArguments);
+    const ProgramRun check = runLimited(dir.path(), fault.limits, checkArguments, Output::pipe);
     EXPECT_EQ(snapshot(dir.path()), before) << "the check changed the board";
     if (!fault.checkSays.empty()) {
       EXPECT_NE(check.standardOutput.find("\n" + fault.checkSays + "\n"), std::string::npos)
           << check.standardOutput;
     }
 
-    const ProgramRun run = runLimited(dir.path(), fault.limits, local);
+    const ProgramRun run = runLimited(dir.path(), fault.limits, local, Output::file);
+    // The limit on file size is read before a run and predicted like a file's answer.
     expectCheckForesees(check, run,
-                        fault.limits.fileSize || fault.limits.openFiles ? Foresight::onlyTheRunKnows
-                                                                        : fault.foresight);
+                        fault.limits.openFiles ? Foresight::onlyTheRunKnows : fault.foresight);
 
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardOutput, fault.report);

@@ -65,13 +65,15 @@ ProgramRun runProgramIn(const std::filesystem::path& directory,
       startProgramIn(directory, arguments, environment, outPath, errPath, program));
 }
 
-ProgramRun runForkedIn(const std::filesystem::path& directory,
-                       const std::vector<std::string>& arguments,
-                       const std::vector<std::string>& environment,
-                       const std::filesystem::path& program, const std::function<bool()>& prepare,
-                       std::chrono::milliseconds deadline) {
-  const auto outPath = directory.parent_path() / (directory.filename().string() + ".stdout");
-  const auto errPath = directory.parent_path() / (directory.filename().string() + ".stderr");
+namespace {
+
+// Forks and runs `program` as runForkedIn does; its standard output and error go to
+// `outputPipe` and `errorPipe` (the write ends of pipes) when they are not -1, else to
+// `outPath` and `errPath`.
+pid_t startForked(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
+                  const std::vector<std::string>& environment, const std::filesystem::path& program,
+                  const std::function<bool()>& prepare, const std::filesystem::path& outPath,
+                  const std::filesystem::path& errPath, int outputPipe, int errorPipe) {
   // Everything the child needs is made before the fork: the child only makes system calls.
   std::vector<std::string> args = {program.string()};
   args.insert(args.end(), arguments.begin(), arguments.end());
@@ -87,8 +89,10 @@ ProgramRun runForkedIn(const std::filesystem::path& directory,
   if (child < 0) throw std::runtime_error("cannot fork");
   if (child == 0) {
     const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out =
+        outputPipe >= 0 ? outputPipe : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err =
+        errorPipe >= 0 ? errorPipe : ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0) ::_exit(126);
     ::dup2(in, STDIN_FILENO);
     ::dup2(out, STDOUT_FILENO);
@@ -98,7 +102,48 @@ ProgramRun runForkedIn(const std::filesystem::path& directory,
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
+  return child;
+}
+
+}  // namespace
+
+ProgramRun runForkedIn(const std::filesystem::path& directory,
+                       const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment,
+                       const std::filesystem::path& program, const std::function<bool()>& prepare,
+                       std::chrono::milliseconds deadline) {
+  const auto outPath = directory.parent_path() / (directory.filename().string() + ".stdout");
+  const auto errPath = directory.parent_path() / (directory.filename().string() + ".stderr");
+  const pid_t child =
+      startForked(directory, arguments, environment, program, prepare, outPath, errPath, -1, -1);
   return collectRun(waitForChild(child, deadline), outPath, errPath);
+}
+
+ProgramRun runForkedToPipeIn(const std::filesystem::path& directory,
+                             const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& environment,
+                             const std::filesystem::path& program,
+                             const std::function<bool()>& prepare,
+                             std::chrono::milliseconds deadline) {
+  int out[2];
+  int err[2];
+  if (::pipe(out) != 0) throw std::runtime_error("cannot make a pipe");
+  if (::pipe(err) != 0) throw std::runtime_error("cannot make a pipe");
+  const pid_t child =
+      startForked(directory, arguments, environment, program, prepare, {}, {}, out[1], err[1]);
+  ::close(out[1]);
+  ::close(err[1]);
+  ProgramRun run;
+  run.exitStatus = waitForChild(child, deadline);
+  for (const auto& [end, text] :
+       {std::pair{out[0], &run.standardOutput}, std::pair{err[0], &run.standardError}}) {
+    char block[4096];
+    for (ssize_t n; (n = ::read(end, block, sizeof block)) > 0;) {
+      text->append(block, static_cast<std::size_t>(n));
+    }
+    ::close(end);
+  }
+  return run;
 }
 
 }  // namespace kelvanir::testing

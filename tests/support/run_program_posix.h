@@ -47,4 +47,15 @@ ProgramRun runForkedIn(const std::filesystem::path& directory,
                        const std::filesystem::path& program, const std::function<bool()>& prepare,
                        std::chrono::milliseconds deadline = kChildDeadline);
 
+// As runForkedIn, with standard output and error on pipes instead of files, read once the
+// child has ended: for a child whose limit on file size must not cut what it writes there.
+// What it writes to each must fit in a pipe (64 KiB on Linux): a child that writes more
+// waits for a reader until `deadline`, and the run throws.
+ProgramRun runForkedToPipeIn(const std::filesystem::path& directory,
+                             const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& environment,
+                             const std::filesystem::path& program,
+                             const std::function<bool()>& prepare,
+                             std::chrono::milliseconds deadline = kChildDeadline);
+
 }  // namespace kelvanir::testing
