@@ -24,6 +24,9 @@ void ConsoleScreen::clear() {
   shownEpoch_.fill(epoch_);
   drawn_.clear();
   outside_.clear();
+  rowTexts_.fill(RowText{});
+  runsEpoch_ = 0;
+  runDrawnAgain_ = false;
   ++present_;
   row_ = column_ = 1;
   colours_ = CellColours{};
@@ -52,8 +55,32 @@ void ConsoleScreen::writeText(std::string_view text) {
   lowestRow_ = std::max(lowestRow_, row_);
   const Packed colours = pack('\0', colours_);
   std::size_t i = 0;
-  if (row_ >= 1 && row_ <= kRows && column_ >= 1) {
+  if (row_ >= 1 && row_ <= kRows && column_ >= 1 && column_ <= kColumns) {
     const std::size_t rowStart = static_cast<std::size_t>(row_ - 1) * kColumns;
+    const int first = column_;
+    const int last = std::min(kColumns, column_ + static_cast<int>(text.size()) - 1);
+    const bool whole = last - first + 1 == static_cast<int>(text.size());
+    RowText& known = rowTexts_[static_cast<std::size_t>(row_ - 1)];
+    RowDrawing& drawing = rowDrawings_[static_cast<std::size_t>(row_ - 1)];
+    const bool drawnThisPresent =
+        drawing.present == present_ && drawing.first <= last && first <= drawing.last;
+    if (drawnThisPresent && drawing.againFirst != 0 && drawing.againFirst <= last &&
+        first <= drawing.againLast) {
+      runDrawnAgain_ = true;  // a text drawn again unlooked at is drawn once more
+    }
+    // The same text in the same place and colours as the row's last, drawn in this epoch and
+    // presented since, and nothing of it drawn in this present: the screen shows it as wanted.
+    if (whole && text.size() > 1 && !drawnThisPresent && known.column == first &&
+        known.length == text.size() && known.colours == colours && known.epoch == epoch_ &&
+        known.present < present_ && std::equal(text.begin(), text.end(), known.bytes.begin())) {
+      known.present = present_;
+      drawn_.push_back(static_cast<std::uint16_t>(kRun | (rowStart + first - 1)));
+      drawn_.push_back(static_cast<std::uint16_t>(text.size()));
+      if (runsEpoch_ == 0) runsEpoch_ = epoch_;
+      noteDrawn(drawing, first, last, true);
+      column_ += static_cast<int>(text.size());
+      return;
+    }
     for (; i < text.size() && column_ <= kColumns; ++i, ++column_) {
       const std::size_t cell = rowStart + static_cast<std::size_t>(column_ - 1);
       wanted_[cell] = colours | static_cast<unsigned char>(text[i]);
@@ -62,10 +89,33 @@ void ConsoleScreen::writeText(std::string_view text) {
         drawn_.push_back(static_cast<std::uint16_t>(cell));
       }
     }
+    noteDrawn(drawing, first, last, false);
+    // The row's text is this one; one that this drawing covered even partly is no longer
+    // known as drawn.
+    if (whole && text.size() > 1) {
+      known.column = first;
+      known.length = text.size();
+      known.colours = colours;
+      std::copy(text.begin(), text.end(), known.bytes.begin());
+      known.epoch = epoch_;
+      known.present = present_;
+    } else if (known.column != 0 && known.column <= last &&
+               first <= known.column + static_cast<int>(known.length) - 1) {
+      known.column = 0;
+    }
   }
   for (; i < text.size(); ++i, ++column_) {
     outside_.push_back(CellChange{row_, column_, ScreenCell{text[i], colours_}});
   }
+}
+
+void ConsoleScreen::noteDrawn(RowDrawing& drawing, int first, int last, bool again) {
+  if (drawing.present != present_) drawing = RowDrawing{present_, first, last, 0, 0};
+  drawing.first = std::min(drawing.first, first);
+  drawing.last = std::max(drawing.last, last);
+  if (!again) return;
+  drawing.againFirst = drawing.againFirst == 0 ? first : std::min(drawing.againFirst, first);
+  drawing.againLast = std::max(drawing.againLast, last);
 }
 
 void ConsoleScreen::endLine() {
@@ -76,16 +126,33 @@ void ConsoleScreen::endLine() {
 
 const std::vector<CellChange>& ConsoleScreen::takeChanges() {
   changes_.clear();
-  for (const std::uint16_t cell : drawn_) {
-    if (shownEpoch_[cell] == epoch_ && shown_[cell] == wanted_[cell]) continue;
+  const auto take = [this](std::size_t cell) {
+    if (shownEpoch_[cell] == epoch_ && shown_[cell] == wanted_[cell]) return;
     changes_.push_back(CellChange{static_cast<int>(cell / kColumns) + 1,
                                   static_cast<int>(cell % kColumns) + 1, unpack(wanted_[cell])});
     shown_[cell] = wanted_[cell];
     shownEpoch_[cell] = epoch_;
+  };
+  // A text drawn again shows what it wants, unless the screen was forgotten since it was drawn
+  // or one of its cells was drawn once more; then its cells are taken as every other cell.
+  const bool lookAtRuns = runsEpoch_ != 0 && (runsEpoch_ != epoch_ || runDrawnAgain_);
+  for (std::size_t at = 0; at < drawn_.size(); ++at) {
+    const std::uint16_t entry = drawn_[at];
+    if ((entry & kRun) == 0) {
+      take(entry);
+      continue;
+    }
+    const std::size_t first = entry & ~kRun;
+    const std::size_t length = drawn_[++at];
+    if (lookAtRuns) {
+      for (std::size_t cell = first; cell < first + length; ++cell) take(cell);
+    }
   }
   changes_.insert(changes_.end(), outside_.begin(), outside_.end());
   drawn_.clear();
   outside_.clear();
+  runsEpoch_ = 0;
+  runDrawnAgain_ = false;
   ++present_;
   return changes_;
 }

@@ -87,8 +87,38 @@ class ConsoleScreen {
   std::array<std::uint64_t, kCells> drawnIn_{};     // the present in which the cell was drawn
   std::uint64_t epoch_ = 1;
   std::uint64_t present_ = 1;
-  std::vector<std::uint16_t> drawn_;  // the cells drawn since the last present, in order
-  std::vector<CellChange> outside_;   // cells drawn outside the model, in order
+  // The cells drawn since the last present, in order: a cell, or kRun with the first cell of a
+  // text drawn again where the screen shows it, followed by its length.
+  std::vector<std::uint16_t> drawn_;
+  static constexpr std::uint16_t kRun = 0x8000;
+  // The last text of two or more cells drawn on each row, where it stands and in what colours,
+  // and when: a panel's redraw draws its rows' texts again as they stand, and only its
+  // markers change, so such a text is known to need nothing without looking at its cells.
+  struct RowText {
+    int column = 0;  // 0: none known
+    std::size_t length = 0;
+    Packed colours = 0;
+    std::array<char, kColumns> bytes{};
+    std::uint64_t epoch = 0;    // in which it was drawn
+    std::uint64_t present = 0;  // in which it was last drawn
+  };
+  // The columns drawn on a row in one present, and the text drawn there again unlooked at.
+  struct RowDrawing {
+    std::uint64_t present = 0;
+    int first = 0;
+    int last = 0;
+    int againFirst = 0;  // 0: none
+    int againLast = 0;
+  };
+  std::array<RowText, kRows> rowTexts_{};
+  std::array<RowDrawing, kRows> rowDrawings_{};
+  // The epoch in which this present's first text drawn again was noted, 0 when none was; such
+  // a text is looked at cell by cell only when the screen was forgotten since, or one of its
+  // cells was drawn once more in the same present.
+  std::uint64_t runsEpoch_ = 0;
+  bool runDrawnAgain_ = false;
+  void noteDrawn(RowDrawing& drawing, int first, int last, bool again);
+  std::vector<CellChange> outside_;  // cells drawn outside the model, in order
   std::vector<CellChange> changes_;
   int row_ = 1;
   int column_ = 1;

@@ -56,6 +56,73 @@ TEST(ConsoleScreenTest, ChangesAreTheCellsThatDifferFromTheScreen) {
   EXPECT_EQ(changesOf(screen), "");
 }
 
+// Texts drawn again as the screen shows them are noted whole; every present must still give
+// exactly the changes of drawing them a cell at a time: across forgotten screens, clears, cells
+// drawn again with other bytes or colours in the same present, and texts that only partly
+// show as drawn. The steps are a panel's redraws and their disturbances, in a fixed
+// pseudo-random order.
+TEST(ConsoleScreenTest, TextsDrawnAgainGiveTheChangesOfDrawingEachCell) {
+  ConsoleScreen whole;
+  ConsoleScreen byCell;
+  const auto both = [&](const auto& step) {
+    step(whole, false);
+    step(byCell, true);
+  };
+  const auto write = [](ConsoleScreen& screen, bool oneByOne, std::string_view text) {
+    if (!oneByOne) return screen.writeText(text);
+    for (const char c : text) screen.writeText(std::string_view(&c, 1));
+  };
+  both([](ConsoleScreen& screen, bool) { screen.clear(); });
+  std::uint32_t state = 12345;
+  const auto next = [&state](std::uint32_t below) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % below;
+  };
+  const std::string texts[] = {" Reading MCONF.DAT", " Reading USERS.SUP", " Writing",
+                               " Writing to .DAT file"};
+  for (int round = 0; round < 400; ++round) {
+    const std::uint32_t step = next(3);
+    both([&](ConsoleScreen& screen, bool oneByOne) {
+      for (int row = 3; row <= 6; ++row) {
+        screen.moveCursor(row, 1);
+        screen.setForeground(row - 2 == static_cast<int>(step) + 1 ? 12 : 15);
+        write(screen, oneByOne, "\xFE");
+        screen.setForeground(14);
+        write(screen, oneByOne, texts[static_cast<std::size_t>(row - 3)]);
+        screen.endLine();
+      }
+    });
+    switch (next(8)) {
+      case 0:
+        both([](ConsoleScreen& screen, bool) { screen.forget(); });
+        break;
+      case 1:  // a cell of a text drawn again in the same present, in other colours
+        both([&](ConsoleScreen& screen, bool oneByOne) {
+          screen.moveCursor(4, 5);
+          screen.setForeground(9);
+          write(screen, oneByOne, "a");
+        });
+        break;
+      case 2: {  // a text partly different from what the screen shows
+        const char* text = next(2) == 0 ? " Writing to .DAT" : " Writing to .BAK";
+        both([&](ConsoleScreen& screen, bool oneByOne) {
+          screen.moveCursor(5, 2);
+          write(screen, oneByOne, text);
+        });
+        break;
+      }
+      case 3:
+        if (next(10) == 0) both([](ConsoleScreen& screen, bool) { screen.clear(); });
+        break;
+      default:
+        break;
+    }
+    if (next(6) == 0) both([](ConsoleScreen& screen, bool) { screen.forget(); });
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_EQ(changesOf(whole), changesOf(byCell));
+  }
+}
+
 // Where the cursor goes when the run ends now.
 TEST(ConsoleScreenTest, EndingRowFollowsTheDrawingAndTheHandOvers) {
   ConsoleScreen screen;
