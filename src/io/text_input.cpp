@@ -298,14 +298,23 @@ void TextInput::findInPlainCrLfLines(std::string_view pattern, std::optional<Fou
   std::size_t lineStart = start;
   std::int64_t lines = 0;
   unsigned carry = 0;  // the group before ended in a CR, whose LF is this group's first byte
-  // A group is taken while the block holds the byte after it, the LF of a CR at its last place.
-  for (std::size_t from = start; end_ - from > kSiftWidth; from += kSiftWidth) {
-    const unsigned controls = siftControls(data + from);
-    const unsigned crs = controls == 0 ? 0 : siftByte(data + from, kCr);
-    const unsigned lfs = controls == 0 ? 0 : siftByte(data + from, kLf);
-    const bool lastIsCr = ((crs >> (kSiftWidth - 1)) & 1) != 0;
-    if (controls != (crs | lfs) || lfs != (((crs << 1) | carry) & 0xFFFFu) ||
-        (lastIsCr && data[from + kSiftWidth] != kLf)) {
+  // Two sifts make a group of 32 bytes. A group is taken while the block holds the byte after
+  // it, the LF of a CR at its last place.
+  constexpr std::size_t kGroup = 2 * kSiftWidth;
+  const auto sift2 = [data](std::size_t at, const auto& sift) {
+    return sift(data + at) | (sift(data + at + kSiftWidth) << kSiftWidth);
+  };
+  for (std::size_t from = start; end_ - from > kGroup; from += kGroup) {
+    const unsigned controls = sift2(from, siftControls);
+    unsigned crs = 0;
+    unsigned lfs = 0;
+    if (controls != 0) {
+      crs = sift2(from, [](const std::uint8_t* at) { return siftByte(at, kCr); });
+      lfs = sift2(from, [](const std::uint8_t* at) { return siftByte(at, kLf); });
+    }
+    const bool lastIsCr = (crs >> (kGroup - 1)) != 0;
+    if (controls != (crs | lfs) || lfs != ((crs << 1) | carry) ||
+        (lastIsCr && data[from + kGroup] != kLf)) {
       break;  // a byte for the rule: the lines from lineStart are its
     }
     if (crs != 0) {
