@@ -91,15 +91,15 @@ int main(int argc, char** argv) {
   // failure later could not even be reported: the run ends here, before it has touched a file.
   if (!kelvanir::watchMemory()) {
     if (kelvanir::asksForCheck(arguments)) return cannotFinishCheck(kCheckOutOfMemory);
-    kelvanir::writeReportWithoutConsole(kelvanir::memoryError(), kelvanir::standardErrorCharset());
-    return 0;
+    return kelvanir::endWithoutConsole(kelvanir::memoryError(), kelvanir::runEndingOf(arguments),
+                                       kelvanir::standardErrorCharset());
   }
   // Memory may run out even before the run starts (the arguments): that is reported too.
   try {
     return runOrCheck(argc, argv);
   } catch (const std::bad_alloc&) {
     if (kelvanir::asksForCheck(arguments)) return cannotFinishCheck(kCheckOutOfMemory);
-    kelvanir::writeReportWithoutConsole(kelvanir::memoryError(), kelvanir::standardErrorCharset());
+    return kelvanir::endWithoutConsole(kelvanir::memoryError(), kelvanir::runEndingOf(arguments),
+                                       kelvanir::standardErrorCharset());
   }
-  return 0;
 }

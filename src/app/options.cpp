@@ -100,6 +100,16 @@ bool asksForCheck(std::span<const char* const> arguments) {
   return option == ProgramOption::check;
 }
 
+RunEnding runEndingOf(std::span<const char* const> arguments) {
+  RunEnding ending;
+  for (const char* argument : arguments) {
+    const std::string_view view = argument;
+    ending.exitStatus = ending.exitStatus || view == "--exit-status";
+    ending.summary = ending.summary || view == "--summary";
+  }
+  return ending;
+}
+
 std::string versionText() { return std::string("Kelvanir ") + KELVANIR_VERSION + "\n"; }
 
 std::string usageText() {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/program.h"
+
 namespace kelvanir {
 
 enum class ProgramOption {
@@ -53,6 +55,11 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments, bool utf8
 // reads them, leaving aside the mistakes that only the whole line shows. Allocates nothing:
 // it tells a check from a run once memory has run out.
 bool asksForCheck(std::span<const char* const> arguments);
+
+// What `arguments` ask of a run's end (--exit-status, --summary), as readCommandLine reads them.
+// Allocates nothing: a run that ends with the memory report before its command line was read
+// still ends as asked.
+RunEnding runEndingOf(std::span<const char* const> arguments);
 
 // "Kelvanir 3.0.0" and a line end.
 std::string versionText();

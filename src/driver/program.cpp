@@ -181,11 +181,15 @@ int runOnSystem(std::string_view commandTail, const std::optional<std::string>& 
   } catch (const std::bad_alloc&) {
     const RunError error = memoryError();
     if (console) return endWithReport(*console, error, ending, errors);
-    writeReportWithoutConsole(error, errors);
-    if (ending.summary) {
-      const std::array<char, 20> time = localTimeText(std::time(nullptr));
-      writeErrorLine(ReportSummary(time.data(), error).view());
-    }
+    return endWithoutConsole(error, ending, errors);
+  }
+}
+
+int endWithoutConsole(const RunError& error, const RunEnding& ending, OutputCharset errors) {
+  writeReportWithoutConsole(error, errors);
+  if (ending.summary) {
+    const std::array<char, 20> time = localTimeText(std::time(nullptr));
+    writeErrorLine(ReportSummary(time.data(), error).view());
   }
   return ending.exitStatus ? kReportExitStatus : 0;
 }

@@ -84,6 +84,11 @@ void reportHandledFailure(Console& console, OutputCharset errors);
 // report when `ending` asks for it.
 int runToEnd(Platform& platform, std::string_view commandTail, const RunEnding& ending);
 
+// The end of a run that fails before there is a console: the report on standard output, its
+// cause, and the summary line when `ending` asks for it; returns the exit status. Allocates
+// nothing: memory running out is such a failure.
+int endWithoutConsole(const RunError& error, const RunEnding& ending, OutputCharset errors);
+
 // Makes the real platform objects (console, file system, interpreter, the working directory's
 // lock) and runs the program with them to its end. Memory running out while they are made ends
 // in the report like any failure of the run, never in an abort. Returns the exit status as

@@ -233,6 +233,47 @@ TEST(MemorySweepTest, EveryAllocationOfARunMayFail) {
   }
 }
 
+// With memory gone for good from any allocation on, a run asked for its exit status and its
+// summary still ends as asked: status 2 and the summary line after the report's cause, or a
+// complete run's 0 and its line; the summary composes without allocating.
+TEST(MemorySweepTest, TheSummaryAndTheStatusOfARunWithoutMemory) {
+  if (kFailingProgram == nullptr) GTEST_SKIP() << "no build with failing allocations";
+  long total = 0;
+  {
+    TempDir dir;
+    for (const auto& [name, bytes] : boardFiles()) writeFile(dir.path() / name, bytes);
+    total = runFailing(dir.path(), "KELVANIR_FAIL_ALLOCATION", 0).allocations;
+    ASSERT_GT(total, 0);
+  }
+  const std::string ended =
+      "kelvanir: ended with the report \"Out of string space\" at 1C4A:0F10\n";
+  for (long n = 1; n <= total; ++n) {
+    SCOPED_TRACE(n);
+    TempDir dir;
+    for (const auto& [name, bytes] : boardFiles()) writeFile(dir.path() / name, bytes);
+    const ProgramRun run =
+        runFailing(dir.path(), "KELVANIR_FAIL_ALLOCATIONS_FROM", n, {"--exit-status", "--summary"})
+            .run;
+    std::string messages = run.standardError;
+    for (auto at = messages.find("SORT: Out of memory\n"); at != std::string::npos;
+         at = messages.find("SORT: Out of memory\n")) {
+      messages.erase(at, std::string("SORT: Out of memory\n").size());
+    }
+    if (run.standardOutput.empty()) {
+      EXPECT_EQ(run.exitStatus, 0);
+      EXPECT_TRUE(messages.size() > 20 && messages.find(" kelvanir: ") == 19) << messages;
+    } else {
+      EXPECT_EQ(run.exitStatus, 2);
+      EXPECT_EQ(run.standardOutput, kMemoryReport);
+      const std::string cause = "kelvanir: memory ran out\n";
+      ASSERT_EQ(messages.size(), cause.size() + 20 + ended.size()) << messages;
+      EXPECT_EQ(messages.substr(0, cause.size()), cause);
+      EXPECT_EQ(messages.substr(cause.size() + 20), ended) << messages;
+    }
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
 // The real program under every limit of its address space, in steps of a page, from the
 // smallest at which it reaches main to well past the smallest at which it completes. The
 // sanitizer build reserves far more address space than any such limit and has no sweep.
