@@ -25,11 +25,12 @@ if ! command -v tmux >/dev/null 2>&1; then
 fi
 
 work=$(mktemp -d)
-socket="kelvanir-e2e-$$"
+# The server's socket in the work folder, so that tmux makes no folder of its own in /tmp.
+socket="$work/tmux.socket"
 cleanup() {
   # An interpreter that a failing run left behind.
   [ -s "$work/sorting.interpreter" ] && kill "$(cat "$work/sorting.interpreter")" 2>/dev/null
-  timeout 10 tmux -L "$socket" kill-server >/dev/null 2>&1
+  timeout 10 tmux -S "$socket" kill-server >/dev/null 2>&1
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -53,7 +54,7 @@ EOF
 # instead of hanging it.
 tmux_() {
   timeout 10 env -i PATH="$PATH" HOME="$work" TERM=xterm LANG=C.UTF-8 LC_ALL=C.UTF-8 \
-    tmux -u -L "$socket" -f "$work/tmux.conf" "$@"
+    tmux -u -S "$socket" -f "$work/tmux.conf" "$@"
 }
 
 # start_pane NAME DIRECTORY COMMAND...: runs COMMAND as the pane's own process.
