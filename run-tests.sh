@@ -13,6 +13,7 @@ cd "$(dirname "$0")"
 mkdir -p build
 if ! .ci/install native sanitize windows package >build/install.log 2>&1; then
   cat build/install.log
+  echo "total: 0 passed, 1 failed, 0 skipped"
   exit 1
 fi
 
@@ -38,6 +39,7 @@ stage() {
     # check; else the end of the log.
     awk '/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { on = ($0 ~ /\*\*\*/ && $0 !~ /\*\*\*(Skipped|Not Run)/) }
          /^ +Start +[0-9]+: / || /^[0-9]+% tests passed/ { on = 0 }
+         /^[0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$/ { on = 0 }
          /^FAIL: / || /^fuzzer .* found a fault/ { print; next }
          on' "$log" | head -n 400 >"$folder/run-tests.failures"
     if [ -s "$folder/run-tests.failures" ]; then
