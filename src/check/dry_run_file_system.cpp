@@ -30,6 +30,15 @@ class WriteOnlyFile final : public File {
 
 std::string doingFor(OpenWay way) { return "open" + std::string(openModeWords(way)); }
 
+// An open of an existing file that goes as the open before it went, which tells nothing more:
+// the scan opens USERS.SUP once for every supplement check.
+bool repeats(const DryRunFileSystem::Opening& earlier, const DryRunFileSystem::Opening& opening) {
+  return opening.outcome == DryRunFileSystem::Outcome::found && opening.failure.ok() &&
+         earlier.outcome == opening.outcome && earlier.failure.ok() && earlier.way == opening.way &&
+         earlier.path == opening.path && earlier.detail == opening.detail &&
+         earlier.unknowable == opening.unknowable;
+}
+
 }  // namespace
 
 IoResult<std::unique_ptr<File>> DryRunFileSystem::record(Opening opening,
@@ -39,7 +48,9 @@ IoResult<std::unique_ptr<File>> DryRunFileSystem::record(Opening opening,
     opening.outcome = Outcome::failed;
     noteFailure({doingFor(opening.way), opening.path, opening.facts, failure, opening.detail});
   }
-  openings_.push_back(std::move(opening));
+  if (openings_.empty() || !repeats(openings_.back(), opening)) {
+    openings_.push_back(std::move(opening));
+  }
   if (!failure.ok()) return {nullptr, failure};
   return {std::move(file), ErrorKind::none};
 }
@@ -66,9 +77,7 @@ IoResult<std::unique_ptr<File>> DryRunFileSystem::open(std::string_view path, Op
     opening.unknowable = outlook.unknowable;
     // An existing output that is one of the inputs, or an output written before, is refused
     // as a run refuses it.
-    const Identify identify = [this](std::string_view input) {
-      return real_.describe(input).identity;
-    };
+    const Identify identify = [this](std::string_view input) { return factsOf(input).identity; };
     if (opening.failure.ok() && opening.facts.identity &&
         protected_.refuses(path, *opening.facts.identity, identify, /*created=*/false,
                            /*namesKept=*/false)) {

@@ -63,7 +63,8 @@ class DryRunFileSystem final : public FileSystem {
   // The check writes nothing: no backup is ever put back on the disk.
   void armBackupRestore(std::string_view, std::string_view) override {}
 
-  // Every open in the order of the run.
+  // Every open in the order of the run; an open of an existing file that went as the one just
+  // before it is not repeated.
   const std::vector<Opening>& openings() const { return openings_; }
   // The first open of `path`, or null when the run never opened it.
   const Opening* firstOpening(std::string_view path) const;
