@@ -30,6 +30,10 @@ Text findCallerName(FileSystem& fs, const Settings& settings, CallerFacts& facts
     facts.logLineNumber = logon->number;
     facts.logLine = logon->line;
   }
+  if (const auto& lf = log.firstLineWithLf()) {
+    facts.lfLineNumber = lf->number;
+    facts.lfLine = lf->line;
+  }
   log.close();
   facts.callerName = callerName;
   return callerName;

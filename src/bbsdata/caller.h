@@ -34,6 +34,10 @@ struct CallerFacts {
   LineEnds logLineEnds = LineEnds::crLf;
   std::int64_t logLineNumber = 0;  // the CALLERS.LOG line that gave the name, 0 when none did
   Text logLine;
+  // The first CALLERS.LOG line that holds a LF, which a log with CR LF line ends keeps in the
+  // line; 0 when none does.
+  std::int64_t lfLineNumber = 0;
+  Text lfLine;
   Text callerName;
   std::int64_t userCount = 0;
   int matchedField = 0;  // of the record found: 1 Name, 2 SecondName; 0 when none was found

@@ -1,4 +1,4 @@
-// Reading the caller log and the record files again, as the run reads them.
+// A caller log with mixed line ends, and reading the record files again as the run reads them.
 #include "check/board_rereads.h"
 
 #include <vector>
@@ -8,37 +8,27 @@
 #include "bbsdata/host_files.h"
 #include "bbsdata/supplement.h"
 #include "io/record_file.h"
-#include "io/text_input.h"
 
 namespace kelvanir {
 
-std::optional<MixedLog> findMixedLog(FileSystem& fs, const Text& path) {
-  try {
-    TextInput log = openTextInput(fs, path, Location::openCallerLog, Location::readCallerLog);
-    if (log.lineEnds() != LineEnds::crLf) return std::nullopt;
-    MixedLog mixed;
-    for (std::int64_t n = 1; !log.atEndOfText(); ++n) {
-      const Text line = log.readTextLine();
-      if (mixed.number == 0 && line.find('\n') != Text::npos) {
-        mixed.number = n;
-        mixed.line = line;
-      }
-      // The lines as an editor shows them: each LF ends one.
-      for (std::size_t start = 0; start <= line.size();) {
-        std::size_t end = line.find('\n', start);
-        if (end == Text::npos) end = line.size();
-        const std::string_view piece = std::string_view(line).substr(start, end - start);
-        if (const std::size_t at = piece.find(kLogonText); at != std::string_view::npos) {
-          mixed.lastName = callerNameOf(piece, at);
-        }
-        start = end + 1;
-      }
+std::optional<MixedLog> mixedLogOf(const CallerFacts& facts) {
+  if (facts.lfLineNumber == 0) return std::nullopt;
+  MixedLog mixed;
+  mixed.number = facts.lfLineNumber;
+  mixed.line = facts.lfLine;
+  // The lines as an editor shows them, each LF ending one: the last of them that holds a logon
+  // lies in the last line that holds one as a run reads the log, as no LF is part of a logon.
+  const std::string_view line = facts.logLine;
+  for (std::size_t start = 0; facts.logLineNumber > 0 && start <= line.size();) {
+    std::size_t end = line.find('\n', start);
+    if (end == std::string_view::npos) end = line.size();
+    const std::string_view piece = line.substr(start, end - start);
+    if (const std::size_t at = piece.find(kLogonText); at != std::string_view::npos) {
+      mixed.lastName = callerNameOf(piece, at);
     }
-    if (mixed.number == 0) return std::nullopt;
-    return mixed;
-  } catch (const RunError&) {
-    return std::nullopt;
+    start = end + 1;
   }
+  return mixed;
 }
 
 bool endsLinesInCrAlone(FileSystem& fs, const Text& path) {

@@ -1,12 +1,14 @@
-// What the check learns by reading a board's files again after the dry run, with the run's own
-// readers and through the dry run's file system: a caller log whose lines end in CR LF and in
-// LF alone, and a USERS.SUP whose length does not fit the records that the run counts.
+// What the check learns of a board's files beyond what the dry run's phases took from them: a
+// caller log whose lines end in CR LF and in LF alone, from what the caller search found on its
+// one pass through the log, and a USERS.SUP whose length does not fit the records that the run
+// counts, read again with the run's own readers through the dry run's file system.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
 #include "base/text.h"
+#include "bbsdata/caller.h"
 #include "io/file_system.h"
 
 namespace kelvanir {
@@ -17,10 +19,10 @@ struct MixedLog {
   std::optional<Text> lastName;  // the name the log's last logon line gives, as LF ends it
 };
 
-// The first line of the caller log at `path` that holds a LF although the log has CR LF line
-// ends, which a run takes as part of the line; nothing when there is none, or the log cannot
-// be read.
-std::optional<MixedLog> findMixedLog(FileSystem& fs, const Text& path);
+// The first line of the caller log that holds a LF although the log has CR LF line ends,
+// which a run takes as part of the line, as the caller search that read the log through found
+// it (`facts`); nothing when there is none.
+std::optional<MixedLog> mixedLogOf(const CallerFacts& facts);
 
 // True when the text at `path` holds no LF before the end of its data (byte 26 or the end of
 // the file): its lines end in a CR alone. False when it does, or cannot be read.

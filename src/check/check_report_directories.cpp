@@ -52,13 +52,12 @@ void CheckReport::directorySections() {
     report_.line("  " + std::string(directory.name) + " " + report_.quoted(setting) + ": " + named);
     for (const char* file : directory.files) {
       std::string outcome = fileOutcome(setting + file, file);
-      // Copied out: looking into the log below records openings of its own, which may move
-      // the one found here.
+      // Copied out: an opening recorded later may move the one found here.
       const DryRunFileSystem::Opening* opening = run_.files().firstOpening(setting + file);
       const bool found = opening != nullptr && opening->outcome == DryRunFileSystem::Outcome::found;
       const std::uint64_t size = found ? opening->facts.size : 0;
       if (std::string_view(file) == kCallerLogName && found && observer().caller) {
-        const std::optional<MixedLog> mixed = findMixedLog(run_.files(), setting + file);
+        const std::optional<MixedLog> mixed = mixedLogOf(observer().callerFacts);
         outcome += ", line ends " + (mixed ? mixedLineEndsText(mixed->number)
                                            : lineEndsText(observer().callerFacts.logLineEnds));
         if (mixed) warnAboutMixedLog(*mixed);

@@ -225,6 +225,10 @@ std::optional<TextInput::FoundLine> TextInput::findLastLineWith(std::string_view
     ++number;
     const std::int64_t p = findText(line, pattern);
     if (p > 0) last = FoundLine{Text(line), static_cast<std::size_t>(p - 1), number};
+    // A LF is special in a file with CR LF line ends: only the rule takes a line that holds one.
+    if (const std::size_t lf = line.find('\n'); lf != std::string_view::npos && !firstLineWithLf_) {
+      firstLineWithLf_ = FoundLine{Text(line), lf, number};
+    }
   }
   return last;
 }

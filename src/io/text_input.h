@@ -60,6 +60,10 @@ class TextInput {
   // once, and only the block's last match is copied: a busy board's caller log is hundreds of
   // thousands of lines, a third of them logons.
   std::optional<FoundLine> findLastLineWith(std::string_view pattern);
+  // The first line that findLastLineWith read holding a LF, which only a file with CR LF line
+  // ends keeps in a line, with the place of its first LF: a log appended to by a program that
+  // ends its lines in LF alone. Nothing when no line did.
+  const std::optional<FoundLine>& firstLineWithLf() const { return firstLineWithLf_; }
 
   // True exactly when no byte of data is left; consumes nothing.
   bool atEndOfText();
@@ -110,6 +114,7 @@ class TextInput {
   bool lastBlockRead_ = false;
   std::optional<LineEnds> lineEnds_;
   Text line_;  // the line of the last view, when it had to be copied
+  std::optional<FoundLine> firstLineWithLf_;
 };
 
 // "line 17", as a cause names the line of a text.

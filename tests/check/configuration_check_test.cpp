@@ -229,6 +229,21 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
         "\"JOHN SMITH logged on at 11:00<0A>SYSOP logged on at 11:30<0A>\" as one line; it takes "
         "\"JOHN SMITH\" for the caller, while the log's last line names \"SYSOP\"; give every "
         "line CR LF"}},
+      // A LF-only line before the last logon, which the log's last line gives as it stands.
+      {"CALLERS.LOG with a LF-only line before its last logon",
+       [](const fs::path& dir) {
+         Bytes log = readFile(dir / "BBS/CALLERS.LOG");
+         log.replace(log.find("09:40\r\n"), 7, "09:40\nSYSOP logged on at 10:00\r\n");
+         writeFile(dir / "BBS/CALLERS.LOG", log);
+       },
+       1,
+       {"    CALLERS.LOG: found BBS/CALLERS.LOG (139 bytes), line ends mixed: CR LF, and LF alone "
+        "within line 2 as a run counts lines",
+        "  CALLERS.LOG line 2 (as a run counts lines) holds a line that ends in LF alone, while "
+        "the log's other lines end in CR LF: a run ends a line only at CR LF there, and reads "
+        "\"JOHN SMITH logged off at 09:40<0A>SYSOP logged on at 10:00\" as one line; it takes "
+        "\"MARY JONES\" for the caller, whom the log's last line names too; give every line "
+        "CR LF"}},
       // Created empty, FAREA.DAT counts no file area: USERS.SUP's records are 2 bytes too long.
       {"USERS.SUP longer than the records MCONF.DAT and FAREA.DAT give",
        [](const fs::path& dir) { fs::remove(dir / "BBS/DATA/FAREA.DAT"); },

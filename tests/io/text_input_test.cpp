@@ -281,6 +281,43 @@ TEST(TextInputTest, FindLastLineWithAText) {
   }
 }
 
+// The search also gives the first line that holds a LF, which a file with CR LF line ends
+// keeps in its line; it is the line as the search reads it, in place or by the rules.
+TEST(TextInputTest, FindLastLineWithATextGivesTheFirstLineHoldingALf) {
+  std::string plain;
+  for (int n = 0; n < 20; ++n) plain += "USER " + std::to_string(n) + " logged on at 10:45\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::optional<FoundLine> expected;
+  } rows[] = {
+      {"CR LF line ends", plain, std::nullopt},
+      {"LF line ends", "A logged on\nB\nC logged on\n", std::nullopt},
+      {"LF alone after CR LF lines", plain + "A logged on\nB logged on\n",
+       FoundLine{21, "A logged on\nB logged on\n", 11}},
+      {"LF alone in two lines", "A\r\nB\nC\r\n" + plain + "D\nE\r\n", FoundLine{2, "B\nC", 1}},
+      {"LF alone at the start", "\nA logged on\r\n" + plain, FoundLine{1, "\nA logged on", 0}},
+      {"a CR after the LF stays in the line", plain + "A\n\rB\r\n", FoundLine{21, "A\n\rB", 1}},
+      {"a lone CR ends a line", plain + "A\rB\nC\r\n", FoundLine{22, "B\nC", 1}},
+      {"byte 26 ends the data", plain + "\x1A" + "A\nB\r\n", std::nullopt},
+  };
+  for (const auto& row : rows) {
+    for (const std::size_t block : {1, 7, 16, 17, 33, 64, 65536}) {
+      SCOPED_TRACE(std::string(row.name) + ", block " + std::to_string(block));
+      TempDir dir;
+      writeFile("IN.TXT", row.bytes);
+      auto fs = makeSystemFileSystem();
+      auto opened = fs->open("IN.TXT", OpenWay::textInput);
+      TextInput input(std::move(opened.value), "IN.TXT", Location::readCallerLog, block);
+      (void)input.findLastLineWith("logged on");
+      const auto& found = input.firstLineWithLf();
+      EXPECT_EQ(
+          found ? std::optional(FoundLine{found->number, found->line, found->at}) : std::nullopt,
+          row.expected);
+    }
+  }
+}
+
 TEST(TextInputTest, FindLinesWithFailsAtALineBeyondTheTextLimit) {
   for (const std::size_t block : {4096, 65536, 131072}) {
     SCOPED_TRACE(block);
