@@ -137,8 +137,14 @@ ProgramRun runProgramIn(const std::filesystem::path& directory,
   ::CloseHandle(startup.hStdOutput);
   ::CloseHandle(startup.hStdError);
   if (!started) {
+    // What a process that ended during its start wrote on its standard error (under Wine, the
+    // loader's own words) says why.
+    std::error_code ignored;
+    const std::string said =
+        std::filesystem::file_size(errPath, ignored) > 0 ? readFile(errPath) : "";
     throw std::runtime_error("cannot start the program: CreateProcess failed with error " +
-                             std::to_string(startError));
+                             std::to_string(startError) +
+                             (said.empty() ? std::string() : "; its standard error: " + said));
   }
   ::CloseHandle(child.hThread);
   if (::WaitForSingleObject(child.hProcess, static_cast<DWORD>(kChildDeadline.count())) !=
