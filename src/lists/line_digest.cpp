@@ -6,6 +6,15 @@
 namespace kelvanir {
 namespace {
 
+// Eight bytes of `line` from `at` as one word, the first byte lowest: written out, so that the
+// compiler makes it one load.
+std::uint64_t wholeWordAt(std::string_view line, std::size_t at) {
+  const auto* b = reinterpret_cast<const unsigned char*>(line.data() + at);
+  return std::uint64_t{b[0]} | std::uint64_t{b[1]} << 8 | std::uint64_t{b[2]} << 16 |
+         std::uint64_t{b[3]} << 24 | std::uint64_t{b[4]} << 32 | std::uint64_t{b[5]} << 40 |
+         std::uint64_t{b[6]} << 48 | std::uint64_t{b[7]} << 56;
+}
+
 // Up to eight bytes of `line` from `at` as one word, the first byte lowest, NUL past them.
 std::uint64_t wordAt(std::string_view line, std::size_t at, std::size_t count) {
   std::uint64_t word = 0;
@@ -25,7 +34,7 @@ std::uint64_t lineHash(std::string_view line) {
     h = std::rotl(h, 31);
   };
   std::size_t at = 0;
-  for (; line.size() - at >= 8; at += 8) mixIn(wordAt(line, at, 8));
+  for (; line.size() - at >= 8; at += 8) mixIn(wholeWordAt(line, at));
   if (at < line.size()) mixIn(wordAt(line, at, line.size() - at));
   h ^= h >> 33;
   h *= 0xFF51AFD7ED558CCDull;
