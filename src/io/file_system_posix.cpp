@@ -43,10 +43,20 @@ struct OpenAttempt {
 // Opens an output for writing without emptying it; creating it never follows a symbolic link
 // (O_EXCL), so a link whose target does not exist fails both ways and is refused. `created`
 // tells whether this open made the file.
-OpenAttempt openOutputDescriptor(const std::string& path, bool& created) {
+OpenAttempt openOutputDescriptor(const std::string& path, bool& created, bool likelyMissing) {
   OpenAttempt result;
   OpenFacts& facts = result.facts;
   created = false;
+  // A name that this file system has just renamed away (a list, before SORT writes it again)
+  // is created first; the open for writing, not made, is left allowed. Should the name be
+  // there after all, the open goes on as for any other.
+  if (likelyMissing) {
+    result.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
+    if (result.fd >= 0) {
+      created = true;
+      return result;
+    }
+  }
   for (int round = 0; round < 2; ++round) {
     result.fd = ::open(path.c_str(), O_WRONLY | kOpenFlags);
     facts.write = openAnswer(result.fd >= 0 ? 0 : errno, OpenWay::textOutput, path);
@@ -197,6 +207,7 @@ class PosixFileSystem final : public FileSystem {
       const std::string source = slashedPath(from);
       const std::string target = slashedPath(to);
       if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        renamedAway_.assign(from);
         return ErrorKind::none;
       }
       const int error = errno;
@@ -372,7 +383,9 @@ class PosixFileSystem final : public FileSystem {
     const bool namesKept = outputsOnly_;
     outputsOnly_ = false;
     bool created = false;
-    OpenAttempt opened = openOutputDescriptor(path, created);
+    const bool likelyMissing = renamedAway_ == dosPath;
+    renamedAway_.clear();
+    OpenAttempt opened = openOutputDescriptor(path, created, likelyMissing);
     const int fd = opened.fd;
     if (fd < 0) return decided(OpenWay::textOutput, path, opened);
     auto file = std::make_unique<PosixFile>(fd);
@@ -423,6 +436,7 @@ class PosixFileSystem final : public FileSystem {
   std::set<std::string, std::less<>> ownNames_;
   AccountNames accountNames_;
   Failure fstatFailure_;
+  std::string renamedAway_;  // the own name that the last rename moved away
   // Nothing done since the last output was checked but opening outputs (see ProtectedFiles).
   bool outputsOnly_ = false;
   // The record file that the last readOnce found a regular file by its path as written, with

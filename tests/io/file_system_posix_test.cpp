@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -160,6 +161,40 @@ TEST(PosixFileSystemTest, OwnNamesRenameWithoutReplacingAndHaveEntriesAsDescribe
   }
   EXPECT_TRUE(fs->hasEntry("3.BAK"));
   EXPECT_FALSE(fs->hasEntry("4.BAK"));  // 4.bak is some other file
+}
+
+// A list renamed away is written anew by creating it first; what another program put under its
+// name meanwhile is opened as any output is: a file is emptied, a link to nothing refused.
+TEST(PosixFileSystemTest, AListRenamedAwayIsCreatedAgainOrOpenedAsFound) {
+  const struct {
+    const char* name;
+    std::function<void()> meanwhile;
+    bool opens;
+  } rows[] = {
+      {"nothing", [] {}, true},
+      {"a file", [] { writeFile("1.DAT", "someone else's"); }, true},
+      {"a link to nothing", [] { std::filesystem::create_symlink("NOWHERE", "1.DAT"); }, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    auto fs = makeSystemFileSystem();
+    fs->claimOwnName("1.DAT");
+    fs->claimOwnName("1.BAK");
+    writeFile("1.DAT", "list");
+    ASSERT_EQ(fs->rename("1.DAT", "1.BAK"), ErrorKind::none);
+    row.meanwhile();
+    auto opened = fs->open("1.DAT", OpenWay::textOutput);
+    EXPECT_EQ(opened.ok(), row.opens);
+    if (row.opens) {
+      EXPECT_EQ(opened.value->close(), ErrorKind::none);
+      EXPECT_EQ(readFile("1.DAT"), "");
+    } else {
+      EXPECT_EQ(opened.failure.reason, kLinkToNothing);
+      EXPECT_FALSE(fileExists("NOWHERE"));
+    }
+    EXPECT_EQ(readFile("1.BAK"), "list");
+  }
 }
 
 // Each entry is described with its own owner's name, whichever entries were described before,
