@@ -13,6 +13,7 @@
 #if defined(__SSE2__) && !defined(KELVANIR_PORTABLE)
 #define KELVANIR_SSE2 1
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace kelvanir {
@@ -117,6 +118,18 @@ class PreparedSearch {
 // The offset, from 0, of the first occurrence of `pattern` in `text`, or npos when there is
 // none; an empty pattern is found at 0.
 std::size_t searchBytes(std::string_view text, std::string_view pattern);
+
+// The lines with CR LF line ends from `from` on, in `bytes` up to `end`, that hold no byte below
+// 32 but their line end (each CR with its LF right after it) and no more than `longest` bytes:
+// where they end (the start of the first line that is not such a line or that `end` cuts,
+// leaving a byte or more after it) and how many there are. Taken 32 bytes at a time; with AVX2
+// where the processor has it, in one sift a group.
+struct CrLfLines {
+  std::size_t end = 0;
+  std::int64_t count = 0;
+};
+CrLfLines scanCrLfLines(const std::uint8_t* bytes, std::size_t from, std::size_t end,
+                        std::size_t longest);
 
 // The offset of the first byte below 32 in `bytes` at or after `from`, or bytes.size() when
 // there is none; `from` is at most bytes.size().

@@ -299,36 +299,10 @@ void TextInput::findInPlainCrLfLines(std::string_view pattern, std::optional<Fou
                                      std::int64_t& number) {
   const std::uint8_t* data = buffer_.get();
   const std::size_t start = position_;
-  std::size_t lineStart = start;
-  std::int64_t lines = 0;
-  unsigned carry = 0;  // the group before ended in a CR, whose LF is this group's first byte
-  // Two sifts make a group of 32 bytes. A group is taken while the block holds the byte after
-  // it, the LF of a CR at its last place.
-  constexpr std::size_t kGroup = 2 * kSiftWidth;
-  const auto sift2 = [data](std::size_t at, const auto& sift) {
-    return sift(data + at) | (sift(data + at + kSiftWidth) << kSiftWidth);
-  };
-  for (std::size_t from = start; end_ - from > kGroup; from += kGroup) {
-    const unsigned controls = sift2(from, siftControls);
-    unsigned crs = 0;
-    unsigned lfs = 0;
-    if (controls != 0) {
-      crs = sift2(from, [](const std::uint8_t* at) { return siftByte(at, kCr); });
-      lfs = sift2(from, [](const std::uint8_t* at) { return siftByte(at, kLf); });
-    }
-    const bool lastIsCr = (crs >> (kGroup - 1)) != 0;
-    if (controls != (crs | lfs) || lfs != ((crs << 1) | carry) ||
-        (lastIsCr && data[from + kGroup] != kLf)) {
-      break;  // a byte for the rule: the lines from lineStart are its
-    }
-    if (crs != 0) {
-      const std::size_t firstEnd = from + static_cast<std::size_t>(std::countr_zero(crs));
-      if (firstEnd - lineStart > static_cast<std::size_t>(kMaxTextLength)) break;
-      for (unsigned ends = crs; ends != 0; ends &= ends - 1) ++lines;  // a few a group
-      lineStart = from + static_cast<std::size_t>(31 - std::countl_zero(crs)) + 2;
-    }
-    carry = lastIsCr ? 1 : 0;
-  }
+  const CrLfLines plain =
+      scanCrLfLines(data, start, end_, static_cast<std::size_t>(kMaxTextLength));
+  const std::size_t lineStart = plain.end;
+  const std::int64_t lines = plain.count;
   position_ = lineStart;
   // The lines from `start` to lineStart, each ended by CR LF, hold no special byte, and the
   // pattern none either: where it stands last, it stands in the last line that holds it.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -73,6 +74,78 @@ TEST(FastSearchTest, FindsTheLastOccurrenceWithinARange) {
         EXPECT_EQ(sift.findLast(bytes, from, length), plainLast(text, from, length));
       }
     }
+  }
+}
+
+// The lines taken are whole CR LF lines with no other byte below 32, none longer than the
+// limit, counted; a scan stops only at a line it may not take or near the end (within a group
+// and the byte after it). Lines of every length, with a byte below 32 or a lone CR or LF now
+// and then, in a fixed pseudo-random order.
+TEST(FastSearchTest, TakesPlainCrLfLines) {
+  std::uint32_t state = 99;
+  const auto next = [&state](std::uint32_t below) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % below;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    const int lines = static_cast<int>(next(40));
+    for (int n = 0; n < lines; ++n) {
+      text += std::string(next(70), 'x');
+      switch (next(30)) {
+        case 0:
+          text += '\t';
+          break;
+        case 1:
+          text += '\r';
+          break;
+        case 2:
+          text += '\n';
+          break;
+        case 3:
+          text += '\0';
+          break;
+        default:
+          break;
+      }
+      text += "\r\n";
+    }
+    text += std::string(next(40), 'y');
+    const std::size_t from = next(2) == 0 ? 0 : std::min<std::size_t>(text.size(), next(3));
+    const std::size_t longest = next(2) == 0 ? 32767 : 50;
+    SCOPED_TRACE("round " + std::to_string(round));
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const CrLfLines taken = scanCrLfLines(bytes, from, text.size(), longest);
+    // Every line taken is plain and ends in CR LF.
+    std::int64_t count = 0;
+    std::size_t lineStart = from;
+    for (std::size_t at = from; at < taken.end; ++at) {
+      const auto byte = static_cast<unsigned char>(text[at]);
+      if (byte >= 32) continue;
+      ASSERT_EQ(byte, '\r');
+      ASSERT_LT(at + 1, taken.end);
+      ASSERT_EQ(text[at + 1], '\n');
+      ASSERT_LE(at - lineStart, longest);
+      ++count;
+      lineStart = at + 2;
+      ++at;
+    }
+    EXPECT_EQ(lineStart, taken.end);
+    EXPECT_EQ(taken.count, count);
+    // It stops at most a group, the byte after it and a line before the end of the plain
+    // lines from `from`.
+    std::size_t plainEnd = from;
+    for (std::size_t at = from; at < text.size(); ++at) {
+      const auto byte = static_cast<unsigned char>(text[at]);
+      if (byte >= 32) continue;
+      if (byte != '\r' || at + 1 >= text.size() || text[at + 1] != '\n' ||
+          at - plainEnd > longest) {
+        break;
+      }
+      plainEnd = ++at + 1;
+    }
+    EXPECT_LE(taken.end, plainEnd);
+    EXPECT_LE(plainEnd - taken.end, 32u + 1 + 70 + 3);
   }
 }
 
