@@ -26,6 +26,15 @@ enum class LineEnds {
   lf,    // no CR in the data: each LF ends a line
 };
 
+// A line that holds a searched text: the line, the place of the text's first occurrence in it,
+// from 0, and the line's number, from 1.
+struct FoundTextLine {
+  Text line;
+  std::size_t at = 0;
+  std::int64_t number = 0;
+  bool operator==(const FoundTextLine&) const = default;
+};
+
 class TextInput {
  public:
   static constexpr std::uint8_t kEndOfDataByte = 26;  // the data ends at the first of these
@@ -46,14 +55,7 @@ class TextInput {
   // whole, and a line that lies within the read block needs no copy.
   std::string_view readTextLineView();
 
-  // A line that holds a searched text: the line, the place of the text's first occurrence in
-  // it, from 0, and the line's number, from 1.
-  struct FoundLine {
-    Text line;
-    std::size_t at = 0;
-    std::int64_t number = 0;
-    bool operator==(const FoundLine&) const = default;
-  };
+  using FoundLine = FoundTextLine;
   // Reads every line to the end of the data, by the rules and with the failures of
   // readTextLine, and gives the last line that holds `pattern`; nothing when none does. A line
   // that lies within the read block is searched in place for its end and for the pattern at
