@@ -174,6 +174,18 @@ void CheckReport::sortingSection() {
                  network + "'s sort commands (see Sorting), so callers see its conferences in " +
                  "conference number order");
   }
+  // A RENAME of the program's own that fails leaves the list as it was written.
+  for (const DryRunFileSystem::FailedRename& failed : run_.files().failedRenames()) {
+    for (std::size_t k = 1; k <= networks().size(); ++k) {
+      if (failed.from != listFileName(k) || failed.to != listFileName(k, ".BAK")) continue;
+      report_.line("  network " + std::to_string(k) + ": its RENAME " + failed.from + " " +
+                   failed.to + " fails (" + std::string(failed.failure.words()) +
+                   "), so a run leaves the list as written");
+      report_.warn(failed.from + " stays unsorted: a run's RENAME " + failed.from + " " +
+                   failed.to + " fails (" + std::string(failed.failure.words()) +
+                   "), so callers see its conferences in conference number order");
+    }
+  }
 }
 
 void CheckReport::screenSection() {

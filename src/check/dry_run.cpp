@@ -10,9 +10,12 @@
 
 namespace kelvanir {
 
-void DryRunCommands::run(std::string_view) {
+void DryRunCommands::run(std::string_view command) {
   const StartOutlook start = interpreter_.predictStart(disk_);
-  if (start.failure.ok()) return;
+  if (start.failure.ok()) {
+    if (program_.empty()) own_.run(command);
+    return;
+  }
   files_.noteFailure(
       {kStartDoing, program_, files_.describe(program_), start.failure, start.detail});
   throw startFailure(program_, start.failure);
@@ -22,7 +25,8 @@ DryRun::DryRun(FileSystem& fs, CommandRunner& interpreter,
                const std::optional<std::string>& comspec, OutputCharset output)
     : files_(fs),
       choice_(chooseInterpreter(fs, comspec)),
-      commands_(interpreter, fs, files_, choice_.program),
+      commands_(interpreter, fs, files_, choice_.program,
+                [this](std::string_view line) { commandMessages_.emplace_back(line); }),
       output_(output) {}
 
 void DryRun::run(std::string_view commandTail, const std::optional<Text>& callerName,

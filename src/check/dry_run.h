@@ -12,18 +12,27 @@
 #include "driver/program.h"
 #include "io/command_runner.h"
 #include "io/file_system.h"
+#include "lists/builtin_interpreter.h"
 #include "lists/selection.h"
 
 namespace kelvanir {
 
-// Runs nothing: before each command it asks the interpreter a run would start whether it
-// could start (reading its program from `disk`, the real file system), and fails as that start
+// The sort commands of a dry run. The program's own RENAME, SORT and DEL run as in a run, on
+// the dry run's files, so that what they do (and what they cannot) is what a run meets; an
+// outside interpreter runs nothing: before each command it is asked whether it could start
+// (reading its program from `disk`, the real file system), and the command fails as that start
 // would.
 class DryRunCommands final : public CommandRunner {
  public:
+  // `program` is the outside interpreter's; empty for the program's own, whose messages go to
+  // `messages`.
   DryRunCommands(CommandRunner& interpreter, FileSystem& disk, DryRunFileSystem& files,
-                 std::string program)
-      : interpreter_(interpreter), disk_(disk), files_(files), program_(std::move(program)) {}
+                 std::string program, MessageSink messages)
+      : interpreter_(interpreter),
+        disk_(disk),
+        files_(files),
+        program_(std::move(program)),
+        own_(files, std::move(messages)) {}
   void run(std::string_view command) override;
   StartOutlook predictStart(FileSystem& fs) override { return interpreter_.predictStart(fs); }
 
@@ -32,6 +41,7 @@ class DryRunCommands final : public CommandRunner {
   FileSystem& disk_;
   DryRunFileSystem& files_;
   std::string program_;
+  BuiltinInterpreter own_;
 };
 
 // What the check learns from the phases of its dry run; each item is filled in when its phase
@@ -80,10 +90,13 @@ class DryRun {
   const std::string& causeLine() const { return causeLine_; }
   // The program's own messages that a run writes on standard error, each without its line end.
   const std::vector<std::string>& messages() const { return messages_; }
+  // The messages of the program's own RENAME, SORT and DEL, each without its line end.
+  const std::vector<std::string>& commandMessages() const { return commandMessages_; }
 
  private:
   DryRunFileSystem files_;
   InterpreterChoice choice_;
+  std::vector<std::string> commandMessages_;
   DryRunCommands commands_;
   RunObserver observer_;
   OutputCharset output_;

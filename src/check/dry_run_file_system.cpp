@@ -3,6 +3,8 @@
 
 #include "check/memory_files.h"
 #include "io/files.h"
+#include "io/name_rules.h"
+#include "io/system_answer.h"
 
 namespace kelvanir {
 namespace {
@@ -84,7 +86,7 @@ IoResult<std::unique_ptr<File>> DryRunFileSystem::open(std::string_view path, Op
       opening.failure = Failure(ErrorKind::pathFileAccessError, kSameAsInput);
     }
     // A link to an output that this run has written, which so far exists only here.
-    if (heldThroughLink(opening.facts) != nullptr) {
+    if (heldThroughLink(opening.facts, path) != nullptr) {
       opening.failure = Failure(ErrorKind::pathFileAccessError, kSameAsInput);
       opening.detail.clear();
     }
@@ -97,7 +99,7 @@ IoResult<std::unique_ptr<File>> DryRunFileSystem::open(std::string_view path, Op
     return record(std::move(opening), std::make_unique<MemoryFile>(held->second, std::nullopt));
   }
   // A link to a file that this run has created or written by then, which exists only here.
-  if (const std::shared_ptr<std::string>* held = heldThroughLink(opening.facts)) {
+  if (const std::shared_ptr<std::string>* held = heldThroughLink(opening.facts, path)) {
     return record(std::move(opening), std::make_unique<MemoryFile>(*held, std::nullopt));
   }
   if (way == OpenWay::recordFile) {
@@ -123,15 +125,22 @@ IoResult<std::unique_ptr<File>> DryRunFileSystem::open(std::string_view path, Op
   return record(std::move(opening), std::move(opened.value));
 }
 
-const std::shared_ptr<std::string>* DryRunFileSystem::heldThroughLink(const EntryFacts& facts) {
-  if (!facts.link || facts.type != EntryType::missing) return nullptr;
+const std::shared_ptr<std::string>* DryRunFileSystem::heldThroughLink(const EntryFacts& facts,
+                                                                      std::string_view self) {
+  if (!facts.link) return nullptr;
   for (const auto& [written, bytes] : written_) {
-    if (factsOf(written).destinationName == facts.destinationName) return &bytes;
+    if (written == self) continue;
+    const EntryFacts& held = factsOf(written);
+    // A file on the disk that the run writes through its own name is still the link's; one
+    // that the run made anew (or moved there) is only here.
+    const bool madeHere = held.type == EntryType::missing || overlay_.contains(written);
+    if (madeHere && held.destinationName == facts.destinationName) return &bytes;
   }
   return nullptr;
 }
 
 const EntryFacts& DryRunFileSystem::factsOf(std::string_view path) {
+  if (const auto moved = overlay_.find(path); moved != overlay_.end()) return moved->second;
   auto found = facts_.find(path);
   if (found == facts_.end()) found = facts_.emplace(std::string(path), real_.describe(path)).first;
   return found->second;
@@ -146,16 +155,95 @@ const OpenOutlook& DryRunFileSystem::outlookOf(std::string_view path, OpenWay wa
 
 std::optional<std::uint64_t> DryRunFileSystem::fileSize(std::string_view path) {
   if (const auto held = written_.find(path); held != written_.end()) return held->second->size();
+  if (const auto moved = overlay_.find(path); moved != overlay_.end()) {
+    if (moved->second.type != EntryType::regularFile) return std::nullopt;
+    return moved->second.size;
+  }
   return real_.fileSize(path);
 }
 
-Failure DryRunFileSystem::rename(std::string_view, std::string_view) { return ErrorKind::none; }
+EntryFacts DryRunFileSystem::describe(std::string_view path) {
+  if (const auto moved = overlay_.find(path); moved != overlay_.end()) return moved->second;
+  return real_.describe(path);
+}
 
-// Nothing is removed; what the removal would give is told, as the real file system finds it. A
-// file that a run would have written is removed here as a run would remove it.
+bool DryRunFileSystem::names(std::string_view path) {
+  if (written_.contains(path)) return true;
+  const EntryFacts& facts = factsOf(path);
+  return facts.link || facts.type != EntryType::missing;
+}
+
+void DryRunFileSystem::takeAway(std::string_view path) {
+  EntryFacts gone = factsOf(path);
+  gone.type = EntryType::missing;
+  gone.link = false;
+  gone.linkTarget.clear();
+  gone.linkDestination.clear();
+  gone.identity.reset();
+  gone.size = 0;
+  gone.readable = gone.writable = gone.executable = false;
+  gone.removal = Failure(ErrorKind::fileNotFound);
+  // A file made under the name later is a file of its own there, never a link's target.
+  gone.destinationName = gone.resolvedName;
+  written_.erase(std::string(path));
+  overlay_.insert_or_assign(std::string(path), std::move(gone));
+  forgetOutlooks(path);
+}
+
+void DryRunFileSystem::forgetOutlooks(std::string_view path) {
+  for (auto at = outlooks_.begin(); at != outlooks_.end();) {
+    at = at->first.first == path ? outlooks_.erase(at) : std::next(at);
+  }
+}
+
+// Nothing on the disk is renamed: the file moves to its new name here. The rules are the
+// run's; what the system would answer is what it answers for removing the name, since
+// renaming it away asks the same of its directory.
+Failure DryRunFileSystem::rename(std::string_view from, std::string_view to) {
+  const Failure failure = renameHere(from, to);
+  if (!failure.ok()) failedRenames_.push_back({std::string(from), std::string(to), failure});
+  return failure;
+}
+
+Failure DryRunFileSystem::renameHere(std::string_view from, std::string_view to) {
+  RenameFacts facts;
+  facts.source = names(from) ? SystemAnswer::allowed()
+                             : SystemAnswer::missing(errorMessage(ErrorKind::fileNotFound));
+  facts.targetTaken = names(from) && names(to);
+  facts.takenWords = errorMessage(ErrorKind::pathFileAccessError);
+  if (const Failure refused = decideRename(facts); !refused.ok()) return refused;
+  const EntryFacts& source = factsOf(from);
+  if (source.type != EntryType::missing || source.link) {
+    // A file on the disk: its directory and owner decide, as for its removal.
+    if (!source.removal.ok() && source.removal.kind != ErrorKind::fileNotFound) {
+      return source.removal;
+    }
+  } else if (!source.directoryWritable) {
+    return Failure(ErrorKind::pathFileAccessError);
+  }
+  EntryFacts moved = source;
+  const EntryFacts& target = factsOf(to);
+  moved.systemName = target.systemName;
+  moved.absoluteName = target.absoluteName;
+  moved.resolvedName = target.resolvedName;
+  const auto held = written_.find(from);
+  std::shared_ptr<std::string> bytes = held != written_.end() ? held->second : nullptr;
+  takeAway(from);
+  overlay_.insert_or_assign(std::string(to), std::move(moved));
+  forgetOutlooks(to);
+  if (bytes) written_.insert_or_assign(std::string(to), std::move(bytes));
+  return ErrorKind::none;
+}
+
+// Nothing on the disk is removed; what the removal would give is told, as the real file system
+// finds it, and the name is gone here when it would be.
 Failure DryRunFileSystem::remove(std::string_view path) {
-  if (written_.contains(path)) return ErrorKind::none;
-  return real_.describe(path).removal;
+  const EntryFacts& facts = factsOf(path);
+  const bool onDisk = facts.link || facts.type != EntryType::missing;
+  if (!written_.contains(path) && !onDisk) return Failure(ErrorKind::fileNotFound);
+  if (onDisk && !facts.removal.ok()) return facts.removal;
+  takeAway(path);
+  return ErrorKind::none;
 }
 
 const std::string* DryRunFileSystem::heldFile(std::string_view path) const {

@@ -56,7 +56,9 @@ class DryRunFileSystem final : public FileSystem {
   Failure remove(std::string_view path) override;
   void protectInput(std::string_view path) override { protected_.addInput(path); }
   void claimOwnName(std::string_view path) override { real_.claimOwnName(path); }
-  EntryFacts describe(std::string_view path) override { return real_.describe(path); }
+  // What `path` names as the run has left it so far: a name renamed away or removed names
+  // nothing, a new name the file moved there.
+  EntryFacts describe(std::string_view path) override;
   OpenOutlook predictOpen(std::string_view path, OpenWay way) override {
     return real_.predictOpen(path, way);
   }
@@ -71,6 +73,13 @@ class DryRunFileSystem final : public FileSystem {
   // The bytes that a run would have written to `path` (the DOS path as the run gave it), or
   // null when it wrote nothing there.
   const std::string* heldFile(std::string_view path) const;
+  // The renames that failed, in order: the name, the new name and why.
+  struct FailedRename {
+    std::string from;
+    std::string to;
+    Failure failure;
+  };
+  const std::vector<FailedRename>& failedRenames() const { return failedRenames_; }
   // The last step on a file (or the interpreter's start) that failed.
   const std::optional<FailureSeen>& lastFailure() const { return lastFailure_; }
   void noteFailure(FailureSeen failure) { lastFailure_ = std::move(failure); }
@@ -82,23 +91,35 @@ class DryRunFileSystem final : public FileSystem {
   IoResult<std::unique_ptr<File>> holdInMemory(Opening opening, Outcome outcome, bool keep);
 
   // What the real file system tells of `path`, asked once: nothing on the disk changes during
-  // a dry run, and a run opens USERS.SUP once for every supplement check.
+  // a dry run, and a run opens USERS.SUP once for every supplement check. A name that the run
+  // has renamed or removed is told as the run has left it.
   const EntryFacts& factsOf(std::string_view path);
-  // The file held here that `facts`, a link to nothing on the disk, leads to once the run has
-  // made it; null when there is none.
-  const std::shared_ptr<std::string>* heldThroughLink(const EntryFacts& facts);
+  // True when `path` names a file as the run has left it.
+  bool names(std::string_view path);
+  // `path` names nothing from now on.
+  void takeAway(std::string_view path);
+  void forgetOutlooks(std::string_view path);
+  Failure renameHere(std::string_view from, std::string_view to);
+  // The file held here that `facts`, a link, leads to once the run has made it (where the disk
+  // has nothing, or the run has replaced what it had), other than `self`'s own; null when
+  // there is none.
+  const std::shared_ptr<std::string>* heldThroughLink(const EntryFacts& facts,
+                                                      std::string_view self);
   const OpenOutlook& outlookOf(std::string_view path, OpenWay way);
 
   FileSystem& real_;
   // The limit on file size that a run started as this check was would write under.
   std::optional<FileSizeLimit> sizeLimit_;
   std::map<std::string, EntryFacts, std::less<>> facts_;
+  // The names whose files a run has renamed or removed by now, as it has left them.
+  std::map<std::string, EntryFacts, std::less<>> overlay_;
   std::map<std::pair<std::string, OpenWay>, OpenOutlook> outlooks_;
   // Files as a run would have left them, by DOS path.
   std::map<std::string, std::shared_ptr<std::string>, std::less<>> written_;
   std::vector<Opening> openings_;
   ProtectedFiles protected_;
   std::optional<FailureSeen> lastFailure_;
+  std::vector<FailedRename> failedRenames_;
 };
 
 }  // namespace kelvanir

@@ -66,16 +66,15 @@ ShownScreen showScreen(DryRun& run, bool utf8) {
                   text.shown(opening != nullptr ? opening->facts.systemName : path) +
                   " as a run writes it (" + countText(*seen.pageTotal, "page", "pages") + ")";
   std::string screen;
-  if (!asksForSorting(settings.sortFlag)) {
+  const InterpreterChoice& interpreter = run.interpreter();
+  // The program's own commands ran in the dry run as in a run: its screen is the run's.
+  if (!asksForSorting(settings.sortFlag) || interpreter.kind == InterpreterChoice::Kind::builtin) {
     if (const std::string* held = run.files().heldFile(path)) screen = *held;
   } else {
-    const InterpreterChoice& interpreter = run.interpreter();
-    if (interpreter.kind != InterpreterChoice::Kind::builtin) {
-      shown.heading +=
-          ", its lists in the order of the program's own SORT; a run sorts them "
-          "with " +
-          text.quoted(interpreter.program) + ", whose order may differ";
-    }
+    shown.heading +=
+        ", its lists in the order of the program's own SORT; a run sorts them "
+        "with " +
+        text.quoted(interpreter.program) + ", whose order may differ";
     // The dry run has laid out the same lines once already, so this cannot fail where it
     // did not; a failure is still shown rather than let out of the check.
     try {

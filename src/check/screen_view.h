@@ -1,7 +1,7 @@
 // The display screen that the check shows after its report (--show): MSGALL.BBS as the dry
-// run wrote it in memory, and each byte as a caller's terminal gets it. Where a run sorts the
-// lists, the screen is laid out again from the lists sorted by the program's own SORT, since
-// the dry run sorts nothing.
+// run wrote it in memory, and each byte as a caller's terminal gets it. Where an outside
+// interpreter would sort the lists, which the dry run cannot run, the screen is laid out again
+// from the lists sorted by the program's own SORT.
 #pragma once
 
 #include <string>

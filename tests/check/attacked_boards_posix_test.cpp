@@ -5,6 +5,7 @@
 // the last line and the line naming the cause, and the screen that --show shows against the
 // screen the run wrote. Where the check cannot know how a run ends, it must say so in its
 // verdict. Permission cases run as the unprivileged user "nobody", since root ignores modes.
+// Set KELVANIR_ATTACK_SEEDS to measure over more boards than the suite's.
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -103,9 +104,6 @@ fs::path relativeTarget(const std::string& from, const std::string& to) {
 
 struct Attack {
   const char* kind;
-  // False for the kinds whose end the check does not foresee yet: their boards are counted,
-  // not asserted.
-  bool foreseen;
   // Breaks the board in `dir`; `setup` learns how the board must be run. Draws its choices
   // from `random` only, so that two copies are broken alike.
   std::function<void(const fs::path& dir, Random& random, Setup& setup)> apply;
@@ -113,9 +111,9 @@ struct Attack {
 
 const std::vector<Attack>& attacks() {
   static const std::vector<Attack> kAttacks = {
-      {"a host file removed", true,
+      {"a host file removed",
        [](const fs::path& dir, Random& r, Setup&) { fs::remove(dir / pickOf(r, kHostFiles)); }},
-      {"a host file nobody may read", true,
+      {"a host file nobody may read",
        [](const fs::path& dir, Random& r, Setup& setup) {
          setup.asNobody = true;
          const fs::path path = dir / pickOf(r, kHostFiles);
@@ -124,12 +122,12 @@ const std::vector<Attack>& attacks() {
            fs::permissions(path, mode);
          }
        }},
-      {"a host file that is a directory", true,
+      {"a host file that is a directory",
        [](const fs::path& dir, Random& r, Setup&) {
          const fs::path path = dir / pickOf(r, kHostFiles);
          replaceWith(path, [&] { fs::create_directory(path); });
        }},
-      {"a host file that is a FIFO or a socket", true,
+      {"a host file that is a FIFO or a socket",
        [](const fs::path& dir, Random& r, Setup&) {
          const fs::path path = dir / pickOf(r, kHostFiles);
          if (pick(r, 2) == 0) {
@@ -138,17 +136,17 @@ const std::vector<Attack>& attacks() {
            socketAt(path);
          }
        }},
-      {"a host file that is a link to nothing", true,
+      {"a host file that is a link to nothing",
        [](const fs::path& dir, Random& r, Setup&) {
          symlinkAt(dir / pickOf(r, kHostFiles), "NOWHERE.DAT");
        }},
-      {"a host file that is a link to another", true,
+      {"a host file that is a link to another",
        [](const fs::path& dir, Random& r, Setup&) {
          const std::string from = pickOf(r, kHostFiles);
          const std::string to = pickOf(r, kHostFiles);
          if (from != to) symlinkAt(dir / from, relativeTarget(from, to));
        }},
-      {"a host file in other letter case, with an empty one beside it", true,
+      {"a host file in other letter case, with an empty one beside it",
        [](const fs::path& dir, Random& r, Setup&) {
          const std::string file = pickOf(r, kRecordFiles);
          const fs::path path = dir / file;
@@ -162,14 +160,14 @@ const std::vector<Attack>& attacks() {
            writeFile(path.parent_path() / mixed, "");
          }
        }},
-      {"a record file cut short", true,
+      {"a record file cut short",
        [](const fs::path& dir, Random& r, Setup&) {
          const fs::path path = dir / pickOf(r, kRecordFiles);
          const std::size_t size = fs::is_regular_file(path) ? fs::file_size(path) : 0;
          const std::size_t keep = pick(r, size + 1);
          if (fs::is_regular_file(path)) writeFile(path, readFile(path).substr(0, keep));
        }},
-      {"a setting broken", true,
+      {"a setting broken",
        [](const fs::path& dir, Random& r, Setup&) {
          const std::vector<std::pair<std::size_t, std::string>> settings = {
              {3, "BBS"},
@@ -193,7 +191,7 @@ const std::vector<Attack>& attacks() {
            replaceConfigurationLine(dir, line, value);
          }
        }},
-      {"a list file that is no plain file of its own", true,
+      {"a list file that is no plain file of its own",
        [](const fs::path& dir, Random& r, Setup& setup) {
          const std::string list = std::to_string(1 + pick(r, 3)) + ".DAT";
          const fs::path path = dir / list;
@@ -224,7 +222,7 @@ const std::vector<Attack>& attacks() {
            }
          }
        }},
-      {"a display screen that is no plain file of its own", true,
+      {"a display screen that is no plain file of its own",
        [](const fs::path& dir, Random& r, Setup& setup) {
          const std::string screen = "BBS/MSGALL.BBS";
          const fs::path path = dir / screen;
@@ -245,7 +243,7 @@ const std::vector<Attack>& attacks() {
              break;
          }
        }},
-      {"a stale backup that is no plain file", true,
+      {"a stale backup that is no plain file",
        [](const fs::path& dir, Random& r, Setup&) {
          const fs::path backup = dir / (std::to_string(1 + pick(r, 3)) + ".BAK");
          switch (pick(r, 5)) {
@@ -266,22 +264,22 @@ const std::vector<Attack>& attacks() {
              break;
          }
        }},
-      {"a display screen that is a link to a list a run writes later", true,
+      {"a display screen that is a link to a list a run writes later",
        [](const fs::path& dir, Random& r, Setup&) {
          symlinkAt(dir / "BBS/MSGALL.BBS", pick(r, 2) == 0 ? "../1.DAT" : "../BBS/../2.DAT");
        }},
-      {"a list file that is a link into its backup", true,
+      {"a list file that is a link into its backup",
        [](const fs::path& dir, Random& r, Setup&) {
          const std::string k = std::to_string(1 + pick(r, 3));
          if (pick(r, 2) == 0) writeFile(dir / (k + ".BAK"), "a stale backup\r\n");
          symlinkAt(dir / (k + ".DAT"), k + ".BAK");
        }},
-      {"an output that is a link to /dev/full", true,
+      {"an output that is a link to /dev/full",
        [](const fs::path& dir, Random& r, Setup&) {
          const std::vector<std::string> outputs = {"1.DAT", "2.DAT", "3.DAT", "BBS/MSGALL.BBS"};
          symlinkAt(dir / pickOf(r, outputs), "/dev/full");
        }},
-      {"a list file that is another name of the display screen", false,
+      {"a list file that is another name of the display screen",
        [](const fs::path& dir, Random& r, Setup&) {
          const fs::path screen = dir / "BBS/MSGALL.BBS";
          replaceWith(screen, [&] { writeFile(screen, "an earlier screen\r\n"); });
@@ -292,11 +290,11 @@ const std::vector<Attack>& attacks() {
            replaceWith(dir / list, [&] { fs::create_hard_link(screen, dir / list); });
          }
        }},
-      {"a limit on file size", true,
+      {"a limit on file size",
        [](const fs::path&, Random& r, Setup& setup) {
          setup.fileSize = static_cast<rlim_t>(pick(r, 3000));
        }},
-      {"a working directory that takes no new entry, its lists writable", false,
+      {"a working directory that takes no new entry, its lists writable",
        [](const fs::path& dir, Random& r, Setup& setup) {
          setup.asNobody = true;
          for (const char* list : {"1.DAT", "2.DAT", "3.DAT"}) {
@@ -304,7 +302,7 @@ const std::vector<Attack>& attacks() {
          }
          setup.readOnlyBoard = pick(r, 2) == 0 ? ReadOnlyBoard::noNewEntry : ReadOnlyBoard::sticky;
        }},
-      {"an outside interpreter", true,
+      {"an outside interpreter",
        [](const fs::path&, Random& r, Setup& setup) {
          setup.comspec = pick(r, 2) == 0 ? "/bin/true" : "/no/such/interpreter";
        }},
@@ -407,14 +405,12 @@ struct Tally {
   int boards = 0;
   int agreed = 0;
   int hedged = 0;
-  int unforeseenKinds = 0;  // boards with a kind the check does not foresee yet
-  int unforeseenAgreed = 0;
 };
 
 // One attacked board from `seed`: its two copies broken alike, the check on one, the run on
 // the other.
 Agreement checkAttackedBoard(unsigned seed, const fs::path& program, std::string& label,
-                             std::string& why, bool& foreseen) {
+                             std::string& why) {
   TempDir temp;
   fs::permissions(temp.path(), fs::perms::owner_all | fs::perms::group_read |
                                    fs::perms::group_exec | fs::perms::others_read |
@@ -428,11 +424,9 @@ Agreement checkAttackedBoard(unsigned seed, const fs::path& program, std::string
     Random random(seed);
     const std::size_t count = 1 + pick(random, 2);
     label.clear();
-    foreseen = true;
     for (std::size_t i = 0; i < count; ++i) {
       const Attack& attack = pickOf(random, attacks());
       label += (label.empty() ? "" : "; ") + std::string(attack.kind);
-      foreseen = foreseen && attack.foreseen;
       attack.apply(dir, random, setup);
     }
   }
@@ -497,22 +491,14 @@ TEST(AttackedBoardsTest, TheCheckForeseesTheRun) {
   for (unsigned seed = 1; seed <= seeds; ++seed) {
     std::string label;
     std::string why;
-    bool foreseen = true;
-    const Agreement agreement = checkAttackedBoard(seed, program, label, why, foreseen);
-    if (!foreseen) {
-      ++tally.unforeseenKinds;
-      if (agreement != Agreement::disagreed) ++tally.unforeseenAgreed;
-      continue;
-    }
+    const Agreement agreement = checkAttackedBoard(seed, program, label, why);
     ++tally.boards;
     if (agreement == Agreement::agreed) ++tally.agreed;
     if (agreement == Agreement::hedged) ++tally.hedged;
     EXPECT_NE(agreement, Agreement::disagreed) << "seed " << seed << " (" << label << "): " << why;
   }
   std::cout << tally.boards << " attacked boards: " << tally.agreed << " agreed, " << tally.hedged
-            << " hedged, " << tally.boards - tally.agreed - tally.hedged << " disagreed; "
-            << tally.unforeseenKinds << " more of kinds not yet foreseen, "
-            << tally.unforeseenAgreed << " of them agreed\n";
+            << " hedged, " << tally.boards - tally.agreed - tally.hedged << " disagreed\n";
 }
 
 }  // namespace

@@ -282,6 +282,36 @@ TEST(CheckAgainstRunTest, HostFilesThatCannotBeUsed) {
   });
 }
 
+// The program's own sort commands run in the check as in a run: a RENAME that the working
+// directory refuses leaves the list as written, and a list that was another name of the
+// display screen is a new file once it is sorted.
+TEST(CheckAgainstRunTest, TheProgramsOwnSortCommands) {
+  runBoardCases({
+      {"a working directory that takes no new entry, its lists writable",
+       [](const BoardDirs& s) {
+         for (const char* list : {"1.DAT", "2.DAT", "3.DAT"}) {
+           writeFile(s.board / list, "an earlier list\r\n");
+           ASSERT_EQ(::chown((s.board / list).c_str(), kNobody, kNobody), 0);
+         }
+         fs::permissions(s.board, fs::perms::owner_read | fs::perms::owner_exec);
+       },
+       true,
+       false,
+       Foresight::filesDecide,
+       {"  1.DAT stays unsorted: a run's RENAME 1.DAT 1.BAK fails (Permission denied), so callers "
+        "see its conferences in conference number order"}},
+      {"a list that is a hard link to the display screen",
+       [](const BoardDirs& s) {
+         writeFile(s.board / "BBS/MSGALL.BBS", "an earlier screen\r\n");
+         fs::create_hard_link(s.board / "BBS/MSGALL.BBS", s.board / "2.DAT");
+       },
+       false,
+       false,
+       Foresight::filesDecide,
+       {}},
+  });
+}
+
 // One case per kind of cause: a file's owner and mode against the user, a directory that
 // takes no new file, a file that is missing, a directory where a file is wanted.
 TEST(CheckAgainstRunTest, CausesAreNamed) {
