@@ -176,8 +176,10 @@ OpenOutlook predictOpenAt(const std::string& path, OpenWay way) {
       if (error == 0 && !S_ISREG(info.st_mode))
         outlook.unknowable = "a device: what it does with the bytes written";
     } else {
-      facts.readWrite = openAnswer(accessError(path, R_OK | W_OK), way, path);
-      facts.write = openAnswer(accessError(path, W_OK), way, path);
+      // A directory is refused any opening for writing before its mode is looked at.
+      const bool directory = S_ISDIR(info.st_mode);
+      facts.readWrite = openAnswer(directory ? EISDIR : accessError(path, R_OK | W_OK), way, path);
+      facts.write = openAnswer(directory ? EISDIR : accessError(path, W_OK), way, path);
       facts.read = openAnswer(accessError(path, R_OK), way, path);
     }
   }

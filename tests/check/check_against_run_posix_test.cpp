@@ -271,6 +271,17 @@ TEST(CheckAgainstRunTest, HostFilesThatCannotBeUsed) {
        Foresight::filesDecide,
        {"  BBS/USERS.DAT is a file owned by nobody with mode 0200, which user nobody may write "
         "but not read"}},
+      // Opening a directory for writing is refused before its mode is looked at.
+      {"FAREA.DAT a directory that its user may not read",
+       [](const BoardDirs& s) {
+         fs::remove(s.board / "BBS/DATA/FAREA.DAT");
+         fs::create_directory(s.board / "BBS/DATA/FAREA.DAT");
+         fs::permissions(s.board / "BBS/DATA/FAREA.DAT", fs::perms::none);
+       },
+       true,
+       false,
+       Foresight::filesDecide,
+       {}},
       {"MCONF.DAT that its user may write but not read",
        [](const BoardDirs& s) {
          fs::permissions(s.board / "BBS/DATA/MCONF.DAT", fs::perms::owner_write);
