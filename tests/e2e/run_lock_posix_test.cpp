@@ -229,5 +229,35 @@ TEST(RunLockTest, AProcessLeftBehindByTheInterpreterHoldsNoLock) {
   ::kill(leftover, SIGKILL);
 }
 
+// A working directory that the user may write but not read cannot be opened for its lock: the
+// run says so in one line and goes on without it. (Run as an unprivileged user: root reads any
+// directory.)
+TEST(RunLockTest, ALockThatCannotBeHadIsOneLineAndTheRunGoesOn) {
+  const fs::path setpriv = "/usr/bin/setpriv";
+  if (!fs::exists(setpriv)) GTEST_SKIP() << "no setpriv";
+  TempDir dir;
+  const fs::path board = dir.path() / "board";
+  fs::create_directories(board);
+  copySampleBoard(board);
+  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  for (const auto& entry : fs::recursive_directory_iterator(board)) {
+    fs::permissions(entry.path(), fs::perms::all);
+  }
+  fs::permissions(board, fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
+                             fs::perms::group_exec | fs::perms::others_write |
+                             fs::perms::others_exec);
+  const ProgramRun run = runProgramIn(
+      board, {"--reuid=65534", "--regid=65534", "--clear-groups", programPath().string()}, {},
+      setpriv);
+  fs::permissions(board, fs::perms::all);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardError,
+            "kelvanir: cannot lock this directory against a second run (Permission denied): "
+            "running without the lock\n");
+  expectOneRunsOutputs(board);
+}
+
 }  // namespace
 }  // namespace kelvanir::testing
