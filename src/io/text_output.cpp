@@ -30,7 +30,8 @@ TextOutput::~TextOutput() {
 }
 
 void TextOutput::writeText(std::string_view text) {
-  pending_.insert(pending_.end(), text.begin(), text.end());
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  pending_.insert(pending_.end(), bytes, bytes + text.size());
   if (pending_.size() >= kFlushSize) flush();
 }
 
