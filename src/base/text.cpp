@@ -39,12 +39,6 @@ std::int64_t findText(std::string_view text, std::string_view pattern) {
   return findText(text, PreparedSearch(pattern));
 }
 
-std::int64_t findText(std::string_view text, const PreparedSearch& pattern) {
-  if (text.empty()) return 0;
-  const std::size_t found = pattern.find(text);
-  return found == std::string_view::npos ? 0 : static_cast<std::int64_t>(found) + 1;
-}
-
 Text leftText(std::string_view text, std::int64_t n, Location at) {
   requireCount(n, at);
   return Text(text.substr(0, clampCount(text, n)));

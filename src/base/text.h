@@ -23,8 +23,13 @@ void checkTextLength(std::string_view text, Location at, std::string_view what);
 // 1-based position of the first occurrence of `pattern`, 0 when there is none. An empty text
 // gives 0 for every pattern; an empty pattern in a non-empty text gives 1.
 std::int64_t findText(std::string_view text, std::string_view pattern);
-// The same with the pattern made ready once, for a search repeated over many texts.
-std::int64_t findText(std::string_view text, const PreparedSearch& pattern);
+// The same with the pattern made ready once, for a search repeated over many texts (every name
+// field of the user file).
+inline std::int64_t findText(std::string_view text, const PreparedSearch& pattern) {
+  if (text.empty()) return 0;
+  const std::size_t found = pattern.find(text);
+  return found == std::string_view::npos ? 0 : static_cast<std::int64_t>(found) + 1;
+}
 
 Text leftText(std::string_view text, std::int64_t n, Location at);
 Text blanks(std::int64_t n, Location at);

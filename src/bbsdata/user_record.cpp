@@ -37,11 +37,8 @@ std::string_view personalName(std::string_view field) {
   return name;
 }
 
-bool hasPersonalName(std::string_view field, std::string_view name) {
-  // Most records differ in the first byte; a name is never empty here.
-  if (name.empty() || field.empty() || field[0] != name[0] || !field.starts_with(name)) {
-    return name.empty() && personalName(field).empty();
-  }
+bool hasPersonalNameAfterFirstByte(std::string_view field, std::string_view name) {
+  if (!field.starts_with(name)) return false;
   for (const char c : field.substr(name.size())) {
     if (c == '\0') return true;
     if (c != ' ') return false;

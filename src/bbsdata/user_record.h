@@ -35,7 +35,12 @@ std::string_view personalName(std::string_view field);
 
 // True when personalName(field) is `name`, a name as personalName gives it (no NUL, no blank at
 // its end). The caller search asks it of every record and stops at the first byte that
-// differs, as most records differ in their first.
-bool hasPersonalName(std::string_view field, std::string_view name);
+// differs, as most records differ in their first: that byte is compared here, the rest by
+// hasPersonalNameAfterFirstByte.
+bool hasPersonalNameAfterFirstByte(std::string_view field, std::string_view name);
+inline bool hasPersonalName(std::string_view field, std::string_view name) {
+  if (name.empty()) return personalName(field).empty();
+  return !field.empty() && field[0] == name[0] && hasPersonalNameAfterFirstByte(field, name);
+}
 
 }  // namespace kelvanir
