@@ -71,6 +71,7 @@ IoResult<std::unique_ptr<File>> DryRunFileSystem::holdInMemory(Opening opening, 
 }
 
 IoResult<std::unique_ptr<File>> DryRunFileSystem::open(std::string_view path, OpenWay way) {
+  dropHeldRead();
   Opening opening{std::string(path), way, Outcome::found, {}, {}, factsOf(path), {}};
   if (way == OpenWay::textOutput) {
     const OpenOutlook& outlook = outlookOf(path, way);
@@ -139,6 +140,26 @@ const std::shared_ptr<std::string>* DryRunFileSystem::heldThroughLink(const Entr
   return nullptr;
 }
 
+OneRead DryRunFileSystem::readOnce(std::string_view path, std::uint64_t offset,
+                                   std::span<std::uint8_t> out) {
+  if (heldRead_ == nullptr || heldReadPath_ != path) {
+    auto opened = open(path, OpenWay::recordFile);
+    if (!opened.ok()) return {opened.failure, ErrorKind::none, 0};
+    const Opening& opening = openings_.back();
+    if (opening.path != path || opening.outcome != Outcome::found) {
+      IoResult<std::size_t> read{0, ErrorKind::none};
+      if (!out.empty()) read = opened.value->readAt(offset, out);
+      (void)opened.value->close();
+      return {ErrorKind::none, read.failure, read.value};
+    }
+    heldReadPath_.assign(path);
+    heldRead_ = std::move(opened.value);
+  }
+  IoResult<std::size_t> read{0, ErrorKind::none};
+  if (!out.empty()) read = heldRead_->readAt(offset, out);
+  return {ErrorKind::none, read.failure, read.value};
+}
+
 const EntryFacts& DryRunFileSystem::factsOf(std::string_view path) {
   if (const auto moved = overlay_.find(path); moved != overlay_.end()) return moved->second;
   auto found = facts_.find(path);
@@ -200,6 +221,7 @@ void DryRunFileSystem::forgetOutlooks(std::string_view path) {
 // run's; what the system would answer is what it answers for removing the name, since
 // renaming it away asks the same of its directory.
 Failure DryRunFileSystem::rename(std::string_view from, std::string_view to) {
+  dropHeldRead();
   const Failure failure = renameHere(from, to);
   if (!failure.ok()) failedRenames_.push_back({std::string(from), std::string(to), failure});
   return failure;
@@ -238,6 +260,7 @@ Failure DryRunFileSystem::renameHere(std::string_view from, std::string_view to)
 // Nothing on the disk is removed; what the removal would give is told, as the real file system
 // finds it, and the name is gone here when it would be.
 Failure DryRunFileSystem::remove(std::string_view path) {
+  dropHeldRead();
   const EntryFacts& facts = factsOf(path);
   const bool onDisk = facts.link || facts.type != EntryType::missing;
   if (!written_.contains(path) && !onDisk) return Failure(ErrorKind::fileNotFound);

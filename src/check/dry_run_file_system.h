@@ -50,12 +50,17 @@ class DryRunFileSystem final : public FileSystem {
   explicit DryRunFileSystem(FileSystem& real) : real_(real), sizeLimit_(real.fileSizeLimit()) {}
 
   IoResult<std::unique_ptr<File>> open(std::string_view path, OpenWay way) override;
+  OneRead readOnce(std::string_view path, std::uint64_t offset,
+                   std::span<std::uint8_t> out) override;
   std::optional<std::uint64_t> fileSize(std::string_view path) override;
   std::optional<FileSizeLimit> fileSizeLimit() override { return sizeLimit_; }
   Failure rename(std::string_view from, std::string_view to) override;
   Failure remove(std::string_view path) override;
   void protectInput(std::string_view path) override { protected_.addInput(path); }
-  void claimOwnName(std::string_view path) override { real_.claimOwnName(path); }
+  void claimOwnName(std::string_view path) override {
+    dropHeldRead();
+    real_.claimOwnName(path);
+  }
   // What `path` names as the run has left it so far: a name renamed away or removed names
   // nothing, a new name the file moved there.
   EntryFacts describe(std::string_view path) override;
@@ -106,6 +111,7 @@ class DryRunFileSystem final : public FileSystem {
   const std::shared_ptr<std::string>* heldThroughLink(const EntryFacts& facts,
                                                       std::string_view self);
   const OpenOutlook& outlookOf(std::string_view path, OpenWay way);
+  void dropHeldRead() { heldRead_.reset(); }
 
   FileSystem& real_;
   // The limit on file size that a run started as this check was would write under.
@@ -117,6 +123,12 @@ class DryRunFileSystem final : public FileSystem {
   // Files as a run would have left them, by DOS path.
   std::map<std::string, std::shared_ptr<std::string>, std::less<>> written_;
   std::vector<Opening> openings_;
+  // The file that readOnce opened last, and its path, while nothing has opened, renamed or
+  // removed a file here since and its open went as opens of existing files go: an open of it
+  // now would go the same way again, so it is read without being opened anew. The scan reads
+  // USERS.SUP once for every supplement check.
+  std::string heldReadPath_;
+  std::unique_ptr<File> heldRead_;
   ProtectedFiles protected_;
   std::optional<FailureSeen> lastFailure_;
   std::vector<FailedRename> failedRenames_;
