@@ -20,8 +20,8 @@
 // Options besides Google Benchmark's: --boards=DIR (default: a folder in the system's
 // temporary directory), --quick (the large and the one-network board only), --program=PATH (another
 // build of the program, to compare; the phases are always those of this build),
-// --side-by-side=ROUNDS (only the large board's program, floor and baseline, in turn, ROUNDS
-// rounds, then their fastest and median times and the ratios; no Google Benchmark run).
+// --side-by-side=ROUNDS (only the large board's program, floor, baseline and check, in turn,
+// ROUNDS rounds, then their fastest and median times and the ratios; no Google Benchmark run).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <pty.h>
@@ -501,11 +501,28 @@ double medianOf(std::vector<double> values) {
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The program, the floor and the bare baseline on one board, side by side: after one run of
-// each to warm the caches, `rounds` rounds of one run of each, the order turning every round,
-// so that the drift of a shared machine's speed falls on all three alike. Prints the fastest
-// and the median wall time of each, the program's ratios to the floor (fastest to fastest,
-// median to median, and the median of the rounds' own ratios) and its peak memory.
+// The fastest, the median and the median of the rounds' own ratios of `times` to `against`,
+// taken in the same rounds.
+struct Ratios {
+  double fastest = 0;
+  double median = 0;
+  double ofRounds = 0;
+};
+
+Ratios ratiosOf(const std::vector<double>& times, const std::vector<double>& against) {
+  std::vector<double> rounds;
+  for (std::size_t i = 0; i < times.size(); ++i) rounds.push_back(times[i] / against[i]);
+  return {*std::min_element(times.begin(), times.end()) /
+              *std::min_element(against.begin(), against.end()),
+          medianOf(times) / medianOf(against), medianOf(rounds)};
+}
+
+// The program, its configuration check, the floor and the bare baseline on one board, side by
+// side: after one run of each to warm the caches, `rounds` rounds of one run of each, the order
+// turning every round, so that the drift of a shared machine's speed falls on all alike. Prints
+// the fastest and the median wall time of each, the program's ratios to the floor and the
+// check's to the program (fastest to fastest, median to median, and the median of the rounds'
+// own ratios) and their peak memory.
 int compareSideBySide(const Board& board, std::int64_t supplementChecks, int rounds) {
   struct Contender {
     const char* name;
@@ -513,12 +530,16 @@ int compareSideBySide(const Board& board, std::int64_t supplementChecks, int rou
     std::vector<double> ms;
     long maxRssKiB = 0;
   };
+  std::vector<std::string> check = programArgs();
+  check.push_back("--check");
   std::vector<Contender> contenders = {{"program", programArgs(), {}},
                                        {"floor", floorArgs(board, supplementChecks), {}},
-                                       {"baseline", baselineArgs(board), {}}};
+                                       {"baseline", baselineArgs(board), {}},
+                                       {"check", check, {}}};
   for (int round = -1; round < rounds; ++round) {
     for (std::size_t i = 0; i < contenders.size(); ++i) {
-      Contender& contender = contenders[(i + static_cast<std::size_t>(round + 1)) % 3];
+      Contender& contender =
+          contenders[(i + static_cast<std::size_t>(round + 1)) % contenders.size()];
       const ChildRun run = runChild(board.directory, contender.argv);
       if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
         std::fprintf(stderr, "%s failed on board %s\n", contender.name, board.name.c_str());
@@ -536,17 +557,18 @@ int compareSideBySide(const Board& board, std::int64_t supplementChecks, int rou
     std::printf("%-9s %9.2f %9.2f %11ld\n", c.name, *std::min_element(c.ms.begin(), c.ms.end()),
                 medianOf(c.ms), c.maxRssKiB);
   }
-  const std::vector<double>& program = contenders[0].ms;
-  const std::vector<double>& floor = contenders[1].ms;
-  std::vector<double> ratios;
-  for (std::size_t i = 0; i < program.size(); ++i) ratios.push_back(program[i] / floor[i]);
+  const Ratios program = ratiosOf(contenders[0].ms, contenders[1].ms);
   std::printf(
       "program / floor: fastest %.3f, median %.3f, median of the rounds' ratios %.3f (target at "
       "most 1.25); peak memory %.2f MiB (target at most 4)\n",
-      *std::min_element(program.begin(), program.end()) /
-          *std::min_element(floor.begin(), floor.end()),
-      medianOf(program) / medianOf(floor), medianOf(ratios),
+      program.fastest, program.median, program.ofRounds,
       static_cast<double>(contenders[0].maxRssKiB) / 1024.0);
+  const Ratios checked = ratiosOf(contenders[3].ms, contenders[0].ms);
+  std::printf(
+      "check / program: fastest %.3f, median %.3f, median of the rounds' ratios %.3f (target at "
+      "most 1.15); peak memory %.2f MiB\n",
+      checked.fastest, checked.median, checked.ofRounds,
+      static_cast<double>(contenders[3].maxRssKiB) / 1024.0);
   return 0;
 }
 
