@@ -4,6 +4,7 @@ machine's speed falls on every build alike.
 
     bench/alternate.py BOARD ROUNDS BLOCK NAME=PROGRAM...
 
+A PROGRAM may be followed by its arguments, separated by blanks ("check=build/kelvanir --check").
 Each round runs every program BLOCK times in a row (the order turning by one each round), with
 standard input, output and error on /dev/null and the environment of the benchmark driver; the
 first three runs of every block are dropped. Prints per program the fastest, tenth-percentile
@@ -27,7 +28,8 @@ def run(board, program):
             null = os.open(os.devnull, os.O_RDWR)
             for fd in (0, 1, 2):
                 os.dup2(null, fd)
-            os.execve(program, [program], ENVIRONMENT)
+            argv = program.split()
+            os.execve(argv[0], argv, ENVIRONMENT)
         finally:
             os._exit(127)
     _, status, usage = os.wait4(pid, 0)
