@@ -19,7 +19,8 @@
 # .EX block after the comment line `.\" example`. "board=PATH" after the mark puts a copy of the
 # sample board at PATH before the block runs. A block marked "```text output" (or an .EX block
 # after `.\" output`) that follows an example, with only blank lines between them, is what the
-# example prints on standard output, exactly; a line "..." in it stands for any lines.
+# example prints on standard output, exactly; a line "..." in it stands for any lines, and
+# "YYYY-MM-DD HH:MM:SS" for the date and time of the moment.
 #
 # Lines that only a package manager or a running systemd can carry out (apt, apt-get, dpkg,
 # systemctl, journalctl) are shown but not run here; the package stage installs the package for
@@ -131,6 +132,14 @@ sub moveOut {
   return $text;
 }
 
+# One expected line against one line printed.
+sub lineMatches {
+  my ($want, $got) = @_;
+  my $pattern = quotemeta($want);
+  $pattern =~ s/YYYY\\-MM\\-DD\\ HH\\:MM\\:SS/\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d/g;
+  return $got =~ /\A$pattern\z/;
+}
+
 # Expected text against actual text, "..." standing for any lines.
 sub matches {
   my ($expected, $actual) = @_;
@@ -146,7 +155,7 @@ sub matches {
       for (my $k = $g; $k <= @got; $k++) { return 1 if $match->($w + 1, $k); }
       return 0;
     }
-    return $g < @got && $want[$w] eq $got[$g] && $match->($w + 1, $g + 1);
+    return $g < @got && lineMatches($want[$w], $got[$g]) && $match->($w + 1, $g + 1);
   };
   return $match->(0, 0);
 }
@@ -239,9 +248,10 @@ for my $document (@documents) {
     $stderr = moveOut($stderr, $dir);
     $ran++;
     my $problem;
-    # A run redirected into its log, as the documents' batch lines run it, writes nothing there
-    # but a fatal error report.
-    my @logs = grep { -s $_ } split /\n/, `find '$dir' -iname kelvanir.log`;
+    # A run redirected into its log, as the documents' batch lines run it, must not have left a
+    # fatal error report there.
+    my @logs = grep { `cat '$_'` =~ / in module KLV +at address / } split /\n/,
+      `find '$dir' -iname kelvanir.log`;
     if ($result != 0) {
       $problem = "ended with status $result";
     } elsif (@logs) {
