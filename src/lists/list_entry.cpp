@@ -1,6 +1,8 @@
 // Formatting ListEntry lines.
 #include "lists/list_entry.h"
 
+#include <algorithm>
+
 #include "base/numbers.h"
 
 namespace kelvanir {
@@ -15,19 +17,17 @@ Text formatListEntry(std::string_view rawName, std::int64_t conferenceNumber,
                      std::int16_t aliasFlag) {
   // A CR would split the entry in two when the list is read back, a byte 26 would end the list
   // there, and a LF moves the rest of the caller's row down a line: each is written as a
-  // blank, so every entry stays one line of one row.
-  Text name(rawName);
-  for (char& c : name) {
+  // blank, so every entry stays one line of one row. The line is composed in place, one
+  // allocation an entry.
+  const std::size_t kept = std::min(rawName.size(), kNameColumnWidth - 1);
+  const bool whole = rawName.size() < kNameColumnWidth;
+  Text line;
+  line.reserve(kNameColumnWidth + 8 + kAliasColumnWidth);
+  line.append(rawName.substr(0, whole ? rawName.size() : kept));
+  for (char& c : line) {
     if (c == '\r' || c == '\n' || c == '\x1A') c = ' ';
   }
-  Text line;
-  if (name.size() < kNameColumnWidth) {
-    line = name;
-    line.append(kNameColumnWidth - name.size(), ' ');
-  } else {
-    line = name.substr(0, kNameColumnWidth - 1);
-    line += ' ';
-  }
+  line.append(kNameColumnWidth - line.size(), ' ');
   line += conferenceNumberText(conferenceNumber);
   if (aliasFlag == 1) {
     line += kAliasMark;
