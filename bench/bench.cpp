@@ -463,7 +463,8 @@ void printSummary(const std::vector<Board>& boards) {
   }
   if (r.count("program/large") && r.count("floor/large")) {
     std::printf(
-        "large board / floor: %.2f, fastest runs %.2f (target at most 1.5); peak memory %.2f "
+        "large board / floor: %.2f, fastest runs %.2f (target at most 1.25, read from "
+        "--side-by-side); peak memory %.2f "
         "MiB (target at most 4)\n",
         ms("program/large", false) / ms("floor/large", false),
         ms("program/large", true) / ms("floor/large", true),
