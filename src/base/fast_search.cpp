@@ -11,7 +11,7 @@ std::size_t searchBytes(std::string_view text, std::string_view pattern) {
   return PreparedSearch(pattern).find(text);
 }
 
-std::size_t PreparedSearch::find(std::string_view text) const {
+std::size_t PreparedSearch::findInLongText(std::string_view text) const {
   const std::string_view pattern = pattern_;
   const std::size_t m = pattern.size();
   if (m < 2 || m > text.size()) return text.find(pattern);
@@ -19,17 +19,6 @@ std::size_t PreparedSearch::find(std::string_view text) const {
   const std::size_t last = text.size() - m;  // the last place where the pattern can begin
   const PatternSift& sift = sift_;
   std::size_t from = 0;
-  if (last >= kSiftWidth - 1 && last < 2 * kSiftWidth - 1) {
-    // Up to 32 places, a name field of the user file: two groups, the second moved back to end
-    // at `last`, in one mask.
-    const std::size_t back = last - (kSiftWidth - 1);
-    std::uint32_t places = sift.candidates(bytes) | (sift.candidates(bytes + back) << back);
-    for (; places != 0; places &= places - 1) {
-      const auto place = static_cast<std::size_t>(std::countr_zero(places));
-      if (sift.standsAt(bytes + place)) return place;
-    }
-    return std::string_view::npos;
-  }
   if (last >= kSiftWidth - 1) {
     // Places `from` to `from` + 15; the last group is moved back to end at `last`, its places
     // already tried masked out.

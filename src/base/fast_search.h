@@ -4,6 +4,7 @@
 // places where a pattern may stand, are the only code that differs between the two forms.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -108,9 +109,26 @@ class PreparedSearch {
       : pattern_(pattern), sift_(pattern.size() >= 2 ? pattern : std::string_view("  ")) {}
   // The offset, from 0, of the first occurrence of the pattern in `text`, or npos when there
   // is none; an empty pattern is found at 0.
-  std::size_t find(std::string_view text) const;
+  std::size_t find(std::string_view text) const {
+    const std::size_t m = pattern_.size();
+    const std::size_t places = m >= 2 && text.size() >= m ? text.size() - m + 1 : 0;
+    if (places < kSiftWidth || places > 2 * kSiftWidth) return findInLongText(text);
+    // From 16 to 32 places, a name field of the user file: two groups, the second moved back
+    // to end at the last place, in one mask.
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const std::size_t back = places - kSiftWidth;
+    std::uint32_t found = sift_.candidates(bytes) | (sift_.candidates(bytes + back) << back);
+    for (; found != 0; found &= found - 1) {
+      const auto place = static_cast<std::size_t>(std::countr_zero(found));
+      if (sift_.standsAt(bytes + place)) return place;
+    }
+    return std::string_view::npos;
+  }
 
  private:
+  // Any other text: shorter, longer, or a pattern of fewer than two bytes.
+  std::size_t findInLongText(std::string_view text) const;
+
   std::string_view pattern_;
   PatternSift sift_;
 };
