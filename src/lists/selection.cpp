@@ -41,9 +41,8 @@ ListsWritten selectConferences(FileSystem& fs, const Configuration& configuratio
     markStep(1);
     const ConferenceRecord conference =
         readConferenceRecord(conferences.readRecord(c), conferencesPath, c);
-    const Text networkName = capitals(conference.networkName);
     std::size_t k = 0;
-    while (k < keys.size() && keys[k] != networkName) ++k;
+    while (k < keys.size() && !equalsInCapitals(conference.networkName, keys[k])) ++k;
     const auto seen = [&](ConferenceOutcome outcome) {
       if (observe) observe({c, &conference, k == keys.size() ? 0 : k + 1, outcome});
     };
