@@ -1,8 +1,9 @@
 #!/usr/bin/perl
 # The documents as a newcomer reads them: the README a short guide (at most 300 lines, its table
 # of contents first, the quick start two commands), every guide in doc/ linked from it, the
-# packages named with the project's version, and every relative link of the Markdown documents
-# leading to a file and heading that exist.
+# packages named with the project's version, the changelog's releases each with one heading per
+# kind of change and one of them the project's version, and every relative link of the Markdown
+# documents leading to a file and heading that exist.
 #
 #   doc_links.pl SOURCE_DIR
 use strict;
@@ -87,6 +88,20 @@ for my $document ("README.md", map { s{^\Q$source\E/}{}r } glob("$source/doc/*.m
     while ($lines[$n] =~ /kelvanir[_-](\d+\.\d+\.\d+)[_-]/g) {
       problem("$document:" . ($n + 1) . ": a package of version $1, not $version") if $1 ne $version;
     }
+  }
+}
+
+# The changelog: the project's version is a release of it, with a date, and each kind of change
+# has one heading per release.
+my @changelog = readLines("$source/CHANGELOG.md");
+problem("CHANGELOG.md has no heading \"## [$version] - YYYY-MM-DD\" for the project's version")
+  unless grep { /^## \[\Q$version\E\] - \d{4}-\d\d-\d\d$/ } @changelog;
+my ($release, %kinds);
+for my $n (0 .. $#changelog) {
+  if ($changelog[$n] =~ /^## \[([^\]]+)\]/) {
+    ($release, %kinds) = ($1);
+  } elsif ($changelog[$n] =~ /^### (.+)$/ && defined $release) {
+    problem("CHANGELOG.md:" . ($n + 1) . ": a second \"### $1\" in [$release]") if $kinds{$1}++;
   }
 }
 
