@@ -3,7 +3,7 @@
 # runSuite LOG [CTEST ARGUMENTS...]: runs ctest once with its whole output in LOG (every test
 # has a TIMEOUT of its own where it is registered; no test is run again) and prints the
 # output of each test that did not pass. Sets suitePassed, suiteFailed and suiteSkipped (a
-# test skipped or disabled is skipped); the status is ctest's.
+# test skipped or disabled is skipped); the status is ctest's, and 1 when no test ran.
 runSuite() {
   local log=$1
   shift
@@ -16,9 +16,15 @@ runSuite() {
       else failed++
     }
     END { print passed + 0, failed + 0, skipped + 0 }' "$log")
-  # ctest itself failed (no test list, a test binary that does not start): one failure.
+  # ctest itself failed (no test list, a test binary that does not start), or no test ran at
+  # all: one failure.
   if [ "$status" -ne 0 ] && [ "$suiteFailed" -eq 0 ]; then
     suiteFailed=1
+    tail -n 40 "$log"
+  elif [ $((suitePassed + suiteFailed)) -eq 0 ]; then
+    suiteFailed=1
+    status=1
+    echo "no test ran:"
     tail -n 40 "$log"
   fi
   # Each failed test's line and the output that ctest printed after it, up to the next test.
