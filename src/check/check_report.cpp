@@ -80,6 +80,7 @@ void CheckReport::configurationSection() {
     report_.line("  not read: " + fileOutcome(kConfigurationName, kConfigurationName));
     return;
   }
+  const EntryFacts taken = opening->facts;
   const ConfigurationFacts& facts = observer().configurationFacts;
   const SettingRead* mixed = nullptr;
   for (const SettingRead& line : facts.read) {
@@ -90,6 +91,7 @@ void CheckReport::configurationSection() {
                 : endsLinesInCrAlone(run_.files(), kConfigurationName)
                     ? std::string("CR")
                     : lineEndsText(facts.lineEnds)));
+  warnAboutCaseVariants(kConfigurationName, kConfigurationName, taken);
   for (const SettingRead& line : facts.read) {
     std::string text = column("  line " + decimalText(line.line), 11) + column(line.setting, 14) +
                        report_.quoted(line.value);

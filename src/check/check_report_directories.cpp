@@ -56,6 +56,8 @@ void CheckReport::directorySections() {
       const DryRunFileSystem::Opening* opening = run_.files().firstOpening(setting + file);
       const bool found = opening != nullptr && opening->outcome == DryRunFileSystem::Outcome::found;
       const std::uint64_t size = found ? opening->facts.size : 0;
+      const std::optional<EntryFacts> taken =
+          opening != nullptr ? std::optional<EntryFacts>(opening->facts) : std::nullopt;
       if (std::string_view(file) == kCallerLogName && found && observer().caller) {
         const std::optional<MixedLog> mixed = mixedLogOf(observer().callerFacts);
         outcome += ", line ends " + (mixed ? mixedLineEndsText(mixed->number)
@@ -64,11 +66,31 @@ void CheckReport::directorySections() {
       }
       report_.line("    " + std::string(file) + ": " + outcome);
       if (found) warnAboutRecordLength(file, size);
+      if (taken) warnAboutCaseVariants(setting + file, file, *taken);
     }
     warnAboutSetting(directory.name, setting, directory.files[0]);
   }
   warnAboutSupplement();
   pathUnitSection();
+}
+
+void CheckReport::warnAboutCaseVariants(const Text& path, std::string_view name,
+                                        const EntryFacts& taken) {
+  const std::vector<std::string> names = run_.files().namesLike(path);
+  if (names.empty()) return;
+  const std::string& found = taken.systemName;
+  const std::size_t slash = found.find_last_of("/\\");
+  const std::string directory = slash == std::string::npos ? "" : found.substr(0, slash + 1);
+  const std::string takes = slash == std::string::npos ? found : found.substr(slash + 1);
+  std::string listed;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    listed += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + report_.quoted(names[i]);
+  }
+  report_.warn(
+      (directory.empty() ? std::string("the working directory") : report_.shown(directory)) +
+      " holds " + listed + ", whose names differ only by case: a run takes " +
+      report_.quoted(takes) + " for " + std::string(name) + "; remove or rename the other" +
+      (names.size() > 2 ? "s" : ""));
 }
 
 void CheckReport::warnAboutRecordLength(std::string_view name, std::uint64_t size) {

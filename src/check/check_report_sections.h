@@ -93,6 +93,10 @@ class CheckReport {
   // record: a run never reads the part, so a user or conference is dropped without a word.
   void warnAboutRecordLength(std::string_view name, std::uint64_t size);
 
+  // Entries of one directory whose names differ from that of `path`, which a run opened as
+  // `taken`, only by case: one of them is not the file the sysop meant.
+  void warnAboutCaseVariants(const Text& path, std::string_view name, const EntryFacts& taken);
+
   // A USERS.SUP whose length is not a whole number of the records that MCONF.DAT and FAREA.DAT
   // give: every user's flags after the first are read from another user's place. Counted as
   // the run counts them, once the run has opened both.

@@ -5,6 +5,8 @@ namespace kelvanir {
 
 std::optional<FileSizeLimit> FileSystem::fileSizeLimit() { return std::nullopt; }
 
+std::vector<std::string> FileSystem::namesLike(std::string_view) { return {}; }
+
 OneRead FileSystem::readOnce(std::string_view path, std::uint64_t offset,
                              std::span<std::uint8_t> out) {
   auto opened = open(path, OpenWay::recordFile);

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/run_error.h"
 
@@ -195,6 +196,10 @@ class FileSystem {
   // only read loses nothing, so its failure is none of the caller's.
   [[nodiscard]] virtual OneRead readOnce(std::string_view path, std::uint64_t offset,
                                          std::span<std::uint8_t> out);
+  // The entries of the directory that the look-up of `path` reads whose names differ from the
+  // one it finds only in the case of a to z, that one included, in byte order; none when
+  // there are not two (the default: a file system whose names are blind to case).
+  [[nodiscard]] virtual std::vector<std::string> namesLike(std::string_view path);
   // The limit on the size of the files this process writes, nothing when there is none (the
   // default: a file system of its own keeps no such limit).
   [[nodiscard]] virtual std::optional<FileSizeLimit> fileSizeLimit();

@@ -171,6 +171,16 @@ class PosixFileSystem final : public FileSystem {
 
   // Each of these tries the path as written first where that cannot differ from the lookup:
   // an entry that exists as written is the one the lookup finds.
+  std::vector<std::string> namesLike(std::string_view dosPath) override {
+    const std::string found = lookUp(dosPath);
+    const std::size_t slash = found.find_last_of('/');
+    const std::string directory = slash == std::string::npos ? "" : found.substr(0, slash + 1);
+    std::vector<std::string> names =
+        entriesLike(directory, slash == std::string::npos ? found : found.substr(slash + 1));
+    if (names.size() < 2) names.clear();
+    return names;
+  }
+
   std::optional<FileSizeLimit> fileSizeLimit() override {
     rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {

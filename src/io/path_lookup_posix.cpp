@@ -101,6 +101,17 @@ bool lookupKeepsWhenPresent(const std::string& slashed) {
   return !slashed.empty() && slashed.find("//") == std::string::npos;
 }
 
+std::vector<std::string> entriesLike(const std::string& directory, const std::string& name) {
+  std::vector<std::string> matches;
+  const DirectoryHandle dir(::opendir(directory.empty() ? "." : directory.c_str()));
+  if (!dir) return matches;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (equalIgnoringCase(entry->d_name, name)) matches.emplace_back(entry->d_name);
+  }
+  std::sort(matches.begin(), matches.end());
+  return matches;
+}
+
 ResolvedPath resolvePath(std::string_view dosPath) {
   const std::string slashed = slashedPath(dosPath);
   // A path that exists exactly as written is what the walk below would return, component by

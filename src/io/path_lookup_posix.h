@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/file_system.h"
 
@@ -37,6 +38,10 @@ struct ResolvedPath {
 };
 
 ResolvedPath resolvePath(std::string_view dosPath);
+
+// The entries of `directory` ("" for the current one) whose names equal `name` without regard
+// to the case of a to z, in byte order; none when it cannot be read.
+std::vector<std::string> entriesLike(const std::string& directory, const std::string& name);
 
 FileIdentity identityOf(const struct stat& info);
 

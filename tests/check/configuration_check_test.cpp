@@ -369,6 +369,21 @@ TEST(ConfigurationCheckTest, EveryMistakeThatShowsAWrongScreenIsAWarning) {
        {{"COMSPEC", "/bin/sh"}},
        "  what the interpreter \"/bin/sh\" does with the sort commands cannot be known before a "
        "run"},
+      {"an empty Users.Dat beside the real users.dat",
+       [](const fs::path& dir) {
+         fs::rename(dir / "BBS/USERS.DAT", dir / "BBS/users.dat");
+         writeFile(dir / "BBS/Users.Dat", "");
+       },
+       {"--check"},
+       {},
+       "  BBS/ holds \"Users.Dat\" and \"users.dat\", whose names differ only by case: a run "
+       "takes \"Users.Dat\" for USERS.DAT; remove or rename the other"},
+      {"a second KELVAN.CFG in other letter case",
+       [](const fs::path& dir) { writeFile(dir / "kelvan.cfg", ""); },
+       {"--check"},
+       {},
+       "  the working directory holds \"KELVAN.CFG\" and \"kelvan.cfg\", whose names differ "
+       "only by case: a run takes \"KELVAN.CFG\" for KELVAN.CFG; remove or rename the other"},
       {"a display screen that is a device",
        [](const fs::path& dir) { fs::create_symlink("/dev/null", dir / "BBS/MSGALL.BBS"); },
        {"--check"},
