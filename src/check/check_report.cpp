@@ -2,6 +2,8 @@
 #include "check/check_report.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "base/numbers.h"
@@ -184,7 +186,55 @@ std::vector<std::string> CheckReport::unknowables() const {
   return found;
 }
 
+void CheckReport::warnAboutRoom() {
+  struct Room {
+    std::string directory;     // of the first output there, as the system names it
+    std::string path;          // that output, as the run gives it
+    std::uint64_t needed = 0;  // the bytes the run writes there at most
+    std::uint64_t freed = 0;   // the bytes of the files that the run empties there
+    std::uint64_t largestList = 0;
+  };
+  std::map<std::uint64_t, Room> rooms;  // by volume
+  std::set<std::string> counted;
+  const bool sorts = observer().configuration && asksForSorting(settings().sortFlag);
+  for (const DryRunFileSystem::Opening& opening : run_.files().openings()) {
+    if (opening.outcome != DryRunFileSystem::Outcome::wouldWrite) continue;
+    if (opening.facts.type != EntryType::regularFile && opening.facts.type != EntryType::missing)
+      continue;
+    if (!counted.insert(opening.path).second) continue;
+    const std::string directory = directoryOf(opening.facts.systemName);
+    const EntryFacts folder = run_.files().describe(directory);
+    if (!folder.identity) continue;
+    Room& room = rooms[folder.identity->volume];
+    if (room.path.empty()) {
+      room.path = opening.path;
+      room.directory = directory;
+    }
+    const std::string* held = run_.files().heldFile(opening.path);
+    const std::uint64_t size = held != nullptr ? held->size() : 0;
+    room.needed += size;
+    if (opening.facts.type == EntryType::regularFile) room.freed += opening.facts.size;
+    // While a list is sorted, its backup and the sorted list are both on the disk.
+    if (sorts && opening.path.ends_with(".DAT")) {
+      room.largestList = std::max(room.largestList, size);
+    }
+  }
+  for (const auto& [volume, room] : rooms) {
+    const std::optional<std::uint64_t> free = run_.files().freeRoom(room.path);
+    const std::uint64_t needed = room.needed + room.largestList;
+    if (!free || *free + room.freed >= needed) continue;
+    report_.warn("the file system of " +
+                 (room.directory.empty() ? std::string("the working directory")
+                                         : report_.shown(room.directory)) +
+                 " has " + countText(static_cast<std::int64_t>(*free), "byte", "bytes") +
+                 " free for the user who runs the check, less than the " +
+                 decimalText(static_cast<std::int64_t>(needed - room.freed)) +
+                 " more that a run writes there: a run may end with \"Disk full\"");
+  }
+}
+
 CheckResult CheckReport::finish() {
+  warnAboutRoom();
   const std::vector<std::string> unknown = unknowables();
   for (const std::string& item : unknown) {
     report_.warn(item + " cannot be known before a run");

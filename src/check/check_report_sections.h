@@ -148,6 +148,10 @@ class CheckReport {
   // What a run meets only while it runs; the last line holds no verdict on them.
   std::vector<std::string> unknowables() const;
 
+  // Less room on an output's file system than a run writes there (its lists, the sorted copy
+  // of the largest beside its backup, the display screen), less what it empties.
+  void warnAboutRoom();
+
   CheckResult finish();
 
   DryRun& run_;

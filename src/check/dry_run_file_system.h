@@ -54,6 +54,9 @@ class DryRunFileSystem final : public FileSystem {
                    std::span<std::uint8_t> out) override;
   std::optional<std::uint64_t> fileSize(std::string_view path) override;
   std::optional<FileSizeLimit> fileSizeLimit() override { return sizeLimit_; }
+  std::optional<std::uint64_t> freeRoom(std::string_view path) override {
+    return real_.freeRoom(path);
+  }
   std::vector<std::string> namesLike(std::string_view path) override {
     return real_.namesLike(path);
   }

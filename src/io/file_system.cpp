@@ -7,6 +7,8 @@ std::optional<FileSizeLimit> FileSystem::fileSizeLimit() { return std::nullopt; 
 
 std::vector<std::string> FileSystem::namesLike(std::string_view) { return {}; }
 
+std::optional<std::uint64_t> FileSystem::freeRoom(std::string_view) { return std::nullopt; }
+
 OneRead FileSystem::readOnce(std::string_view path, std::uint64_t offset,
                              std::span<std::uint8_t> out) {
   auto opened = open(path, OpenWay::recordFile);

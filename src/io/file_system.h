@@ -200,6 +200,9 @@ class FileSystem {
   // one it finds only in the case of a to z, that one included, in byte order; none when
   // there are not two (the default: a file system whose names are blind to case).
   [[nodiscard]] virtual std::vector<std::string> namesLike(std::string_view path);
+  // The bytes that the user who asks may still write on the file system that holds the
+  // directory the look-up of `path` finds; nothing when the system does not tell (the default).
+  [[nodiscard]] virtual std::optional<std::uint64_t> freeRoom(std::string_view path);
   // The limit on the size of the files this process writes, nothing when there is none (the
   // default: a file system of its own keeps no such limit).
   [[nodiscard]] virtual std::optional<FileSizeLimit> fileSizeLimit();

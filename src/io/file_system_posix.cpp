@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -179,6 +180,13 @@ class PosixFileSystem final : public FileSystem {
         entriesLike(directory, slash == std::string::npos ? found : found.substr(slash + 1));
     if (names.size() < 2) names.clear();
     return names;
+  }
+
+  std::optional<std::uint64_t> freeRoom(std::string_view dosPath) override {
+    const std::string directory = parentOf(lookUp(dosPath));
+    struct statvfs info;
+    if (::statvfs(directory.empty() ? "." : directory.c_str(), &info) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
   }
 
   std::optional<FileSizeLimit> fileSizeLimit() override {

@@ -3,9 +3,13 @@
 // the check saw), then the run, and the check must have foreseen the run's end and named its
 // cause. Permission cases run as the unprivileged user "nobody", since root ignores modes.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -14,6 +18,7 @@
 
 #include "support/check_against_run.h"
 #include "support/run_program.h"
+#include "support/run_program_posix.h"
 #include "support/sample_board.h"
 #include "support/snapshot.h"
 #include "support/temp_dir.h"
@@ -321,6 +326,46 @@ TEST(CheckAgainstRunTest, TheProgramsOwnSortCommands) {
        Foresight::filesDecide,
        {}},
   });
+}
+
+// A board on a nearly full file system: the check reads the room and warns, and the run ends
+// with "Disk full" where it runs out. The file system is a small tmpfs of the test's own.
+TEST(CheckAgainstRunTest, ANearlyFullFileSystemIsAWarning) {
+  TempDir temp;
+  const fs::path mount = temp.path() / "small";
+  fs::create_directory(mount);
+  if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
+  }
+  struct Unmount {
+    fs::path path;
+    ~Unmount() { ::umount(path.c_str()); }
+  } unmount{mount};
+  const fs::path board = mount / "board";
+  fs::create_directory(board);
+  copySampleBoard(board);
+  // No room left: the lists and the screen take about 3 KiB. The outputs of the check and the
+  // run go to pipes, since the file system they would be written beside is full.
+  struct statvfs room;
+  ASSERT_EQ(::statvfs(mount.c_str(), &room), 0);
+  const std::uint64_t free = static_cast<std::uint64_t>(room.f_bavail) * room.f_frsize;
+  writeFile(mount / "filler", std::string(free, 'x'));
+  ASSERT_EQ(::statvfs(mount.c_str(), &room), 0);
+  ASSERT_EQ(room.f_bavail, 0u);
+  const Snapshot before = snapshot(board);
+  std::vector<std::string> environment;
+  if (const char* path = std::getenv("PATH")) environment.push_back(std::string("PATH=") + path);
+  const auto plain = [] { return true; };
+  const ProgramRun check = runForkedToPipeIn(board, {"--check"}, environment, programPath(), plain);
+  EXPECT_EQ(snapshot(board), before) << "the check changed the board";
+  EXPECT_EQ(check.exitStatus, 1);
+  EXPECT_NE(check.standardOutput.find("\n  the file system of the working directory has 0 bytes "
+                                      "free for the user who runs the check, less than the "),
+            std::string::npos)
+      << check.standardOutput;
+  const ProgramRun run = runForkedToPipeIn(board, {}, environment, programPath(), plain);
+  EXPECT_EQ(fatalReportOf(run.standardOutput), "Disk full in module KLV      at address 1C4A:0350")
+      << run.standardOutput << run.standardError;
 }
 
 // One case per kind of cause: a file's owner and mode against the user, a directory that
