@@ -42,9 +42,8 @@ bool sortsBefore(std::string_view a, std::string_view b) {
   });
 }
 
-void sortLines(std::vector<Text>& lines) {
-  std::stable_sort(lines.begin(), lines.end(),
-                   [](const Text& a, const Text& b) { return sortsBefore(a, b); });
+void sortLines(std::vector<std::string_view>& lines) {
+  std::stable_sort(lines.begin(), lines.end(), sortsBefore);
 }
 
 void BuiltinInterpreter::run(std::string_view command) {
@@ -69,11 +68,17 @@ void BuiltinInterpreter::sortFile(std::string_view input, std::string_view outpu
   // Memory running out is a failed command like any other: the checks of the sort phase then
   // keep the list.
   try {
-    std::vector<Text> lines;
+    // The lines one after another in one text, and where each stands in it.
+    Text bytes;
+    std::vector<std::pair<std::size_t, std::size_t>> places;
     try {
       TextInput in =
           openTextInput(fs_, input, Location::startInterpreter, Location::startInterpreter);
-      while (!in.atEndOfText()) lines.push_back(in.readTextLine());
+      while (!in.atEndOfText()) {
+        const std::string_view line = in.readTextLineView();
+        places.emplace_back(bytes.size(), line.size());
+        bytes += line;
+      }
       in.close();
     } catch (const RunError& error) {
       if (error.kind() == ErrorKind::fileNotFound) {
@@ -83,10 +88,14 @@ void BuiltinInterpreter::sortFile(std::string_view input, std::string_view outpu
       }
       return;
     }
+    std::vector<std::string_view> lines;
+    lines.reserve(places.size());
+    for (const auto& [at, length] : places)
+      lines.push_back(std::string_view(bytes).substr(at, length));
     sortLines(lines);
     TextOutput out =
         createTextOutput(fs_, output, Location::startInterpreter, Location::startInterpreter);
-    for (const Text& line : lines) out.writeTextLine(line);
+    for (const std::string_view line : lines) out.writeTextLine(line);
     out.close();
   } catch (const RunError& error) {
     sortFailed(error.kind());

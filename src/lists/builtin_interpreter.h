@@ -40,6 +40,6 @@ class BuiltinInterpreter final : public CommandRunner {
 // SORT's order: byte by byte with a to z taken as A to Z, every other byte by its value; a
 // prefix comes first. Equal lines keep their order.
 bool sortsBefore(std::string_view a, std::string_view b);
-void sortLines(std::vector<Text>& lines);
+void sortLines(std::vector<std::string_view>& lines);
 
 }  // namespace kelvanir

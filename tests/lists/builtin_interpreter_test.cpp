@@ -23,12 +23,13 @@ struct InterpreterFixture {
 };
 
 TEST(SortOrderTest, CaseInsensitiveBytewiseAndStable) {
-  std::vector<Text> lines = {"b", "B2", "a", "A", "\x81", "[", "Z", "_", "ab", "a b", "", "b"};
+  std::vector<std::string_view> lines = {"b", "B2", "a",  "A",   "\x81", "[",
+                                         "Z", "_",  "ab", "a b", "",     "b"};
   sortLines(lines);
   // a to z compare as A to Z (65 to 90), so '[' (91) and '_' (95) follow every letter and
   // byte 129 comes last; a prefix comes first; "a"/"A" and the two "b" keep their order.
-  EXPECT_EQ(lines,
-            (std::vector<Text>{"", "a", "A", "a b", "ab", "b", "b", "B2", "Z", "[", "_", "\x81"}));
+  EXPECT_EQ(lines, (std::vector<std::string_view>{"", "a", "A", "a b", "ab", "b", "b", "B2", "Z",
+                                                  "[", "_", "\x81"}));
 }
 
 // More lines than a sort's small-range pass takes: 64 spellings of one name, equal apart from
@@ -47,10 +48,11 @@ TEST(SortOrderTest, ManyLinesEqualApartFromCaseKeepTheirOrder) {
     lines.push_back(names.back());
     lines.push_back(bees.back());
   }
-  std::vector<Text> expected = bees;
+  std::vector<std::string_view> expected(bees.begin(), bees.end());
   expected.insert(expected.end(), names.begin(), names.end());
-  sortLines(lines);
-  EXPECT_EQ(lines, expected);
+  std::vector<std::string_view> views(lines.begin(), lines.end());
+  sortLines(views);
+  EXPECT_EQ(views, expected);
 }
 
 TEST(BuiltinInterpreterTest, SortsAFileByTheTextLineRule) {
