@@ -39,6 +39,8 @@ Text findCallerName(FileSystem& fs, const Settings& settings, CallerFacts& facts
   return callerName;
 }
 
+bool namesNobody(std::string_view callerName) { return personalName(callerName).empty(); }
+
 Caller findCallerRecord(FileSystem& fs, const Settings& settings, const Text& callerName,
                         CallerFacts& facts) {
   Caller caller;
@@ -48,7 +50,7 @@ Caller findCallerRecord(FileSystem& fs, const Settings& settings, const Text& ca
   // name: it identifies nobody, or an unknown caller would be shown the first user's (the
   // sysop's) list.
   const std::string_view wanted = personalName(callerName);
-  const std::int64_t userCount = wanted.empty() ? 0 : users.countRecords();
+  const std::int64_t userCount = namesNobody(callerName) ? 0 : users.countRecords();
   facts.userCount = userCount;
   // A caller BOB is user BOB, even where an earlier SYSOP BOB contains the name: containing
   // decides only when no record has the name itself, so the scan remembers the first record

@@ -60,6 +60,10 @@ Text callerNameOf(std::string_view line, std::size_t at);
 // in front of it; empty when no line holds it, and for a line that begins with "logged on".
 Text findCallerName(FileSystem& fs, const Settings& settings, CallerFacts& facts);
 
+// True for a caller's name that names nobody: empty, or blanks only, which every blank-padded
+// field contains.
+bool namesNobody(std::string_view callerName);
+
 // The caller that `callerName` names: the first USERS.DAT record whose Name or SecondName, as a
 // person reads it, is `callerName` without its trailing blanks; when no record's is, the first
 // whose Name, else SecondName, contains `callerName`; nobody for a name that is empty or

@@ -14,6 +14,9 @@ namespace {
 // trailing blanks.
 Text userName(const Text& field) { return trimRight(field.substr(0, field.find('\0'))); }
 
+// How a name that names nobody reads.
+const char* emptyOrBlanks(const Text& name) { return name.empty() ? "empty" : "blanks only"; }
+
 }  // namespace
 
 RecordFile CheckReport::openUsers() { return openUsersFile(run_.files(), settings()); }
@@ -35,8 +38,9 @@ void CheckReport::callerSection() {
   }
   const bool given = observer().givenCallerName.has_value();
   if (given) {
-    if (facts.callerName.empty()) {
-      report_.line("  the name given by --user= is empty: nobody is identified");
+    if (namesNobody(facts.callerName)) {
+      report_.line(std::string("  the name given by --user= is ") +
+                   emptyOrBlanks(facts.callerName) + ": nobody is identified");
       return;
     }
     report_.line("  name " + report_.quoted(facts.callerName) +
@@ -49,11 +53,12 @@ void CheckReport::callerSection() {
     }
     report_.line("  CALLERS.LOG line " + decimalText(facts.logLineNumber) +
                  " is the last that holds \"logged on\": " + report_.quoted(facts.logLine));
-    if (facts.callerName.empty()) {
-      report_.line("  the name before \"logged on\" is empty: nobody is identified");
-      report_.warn(
-          "the last logon line of CALLERS.LOG gives an empty name: nobody is "
-          "identified");
+    if (namesNobody(facts.callerName)) {
+      const std::string what = emptyOrBlanks(facts.callerName);
+      report_.line("  the name before \"logged on\" is " + what + ": nobody is identified");
+      report_.warn(std::string("the last logon line of CALLERS.LOG gives ") +
+                   (facts.callerName.empty() ? "an empty name" : "a name of blanks only") +
+                   ": nobody is identified");
       return;
     }
     report_.line("  name " + report_.quoted(facts.callerName));

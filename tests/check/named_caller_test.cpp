@@ -140,22 +140,52 @@ TEST(NamedCallerTest, EachUserOfTheSampleBoard) {
   }
 }
 
-// An empty name identifies nobody, as a log whose last logon gives an empty name; the check
-// answers the question it was asked and warns of nothing.
+// An empty name identifies nobody, as a log whose last logon gives an empty name, and so does a
+// name of blanks, which every blank-padded field contains; the check answers the question it
+// was asked and warns of nothing.
 TEST(NamedCallerTest, AnEmptyNameIdentifiesNobody) {
-  const CheckedBoard checked = checkSampleBoard(nullptr, {"--user=", "/CHECK"});
-  const ProgramRun& run = checked.run;
-  const Bytes& report = run.standardOutput;
-  EXPECT_EQ(checked.after, checked.before);
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(callerToNetworks(report),
-            "\nCaller\n  the name given by --user= is empty: nobody is identified\n\nNetworks\n" +
-                std::string(kLocalTwo) + kEchoNetByLevel + kStarNet)
+  const struct {
+    const char* argument;
+    const char* reads;
+  } rows[] = {{"--user=", "empty"}, {"--user=   ", "blanks only"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.argument);
+    const CheckedBoard checked = checkSampleBoard(nullptr, {row.argument, "/CHECK"});
+    const ProgramRun& run = checked.run;
+    const Bytes& report = run.standardOutput;
+    EXPECT_EQ(checked.after, checked.before);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(callerToNetworks(report), "\nCaller\n  the name given by --user= is " +
+                                            std::string(row.reads) +
+                                            ": nobody is identified\n\nNetworks\n" +
+                                            std::string(kLocalTwo) + kEchoNetByLevel + kStarNet)
+        << report;
+    EXPECT_TRUE(
+        report.ends_with("\nA run writes 3 list files and a display screen of 3 pages for "
+                         "nobody (no caller is identified), unless what cannot be known before a "
+                         "run ends it first.\n"))
+        << report;
+  }
+}
+
+// A logon line whose name is blanks only names nobody, as an empty name does: the check says so
+// and warns, and the run lists only what needs no caller.
+TEST(NamedCallerTest, ALogonOfBlanksIdentifiesNobody) {
+  const CheckedBoard checked = checkSampleBoard(
+      [](const std::filesystem::path& dir) {
+        const std::filesystem::path log = dir / "BBS/CALLERS.LOG";
+        writeFile(log, readFile(log) + "    logged on at 11:02 on node 1\r\n");
+      },
+      {"--check"});
+  const Bytes& report = checked.run.standardOutput;
+  EXPECT_EQ(checked.run.exitStatus, 1);
+  EXPECT_NE(report.find("\n  the name before \"logged on\" is blanks only: nobody is identified\n"
+                        "\nNetworks\n"),
+            std::string::npos)
       << report;
-  EXPECT_TRUE(
-      report.ends_with("\nA run writes 3 list files and a display screen of 3 pages for "
-                       "nobody (no caller is identified), unless what cannot be known before a "
-                       "run ends it first.\n"))
+  EXPECT_NE(report.find("the last logon line of CALLERS.LOG gives a name of blanks only: nobody "
+                        "is identified"),
+            std::string::npos)
       << report;
 }
 
