@@ -1,12 +1,14 @@
 #!/usr/bin/perl
-# Runs the commands that the documents show, so that none can drift from what the program does.
+# Runs the commands that the documents show, so that none can drift from what the program does,
+# each document's in the order a reader meets them.
 #
 #   doc_examples.pl BUILD_DIR DOCUMENT...
 #
 # The build is installed with `cmake --install` into a staging folder, as a package would lay it
 # out below /usr. Every block marked as an example then runs as a bash script (stopping at the
-# first failing command) in a folder of its own, with the staged program first on the PATH, a
-# home of its own, no COMSPEC and a UTF-8 locale. Absolute paths in a block are moved into the
+# first failing command) in an empty folder, with the staged program first on the PATH, no
+# COMSPEC and a UTF-8 locale; the blocks of one document share a home and the folders below
+# /srv, /etc and /var, and a recursive cp onto a folder that is there already fails. Absolute paths in a block are moved into the
 # staging folder (/usr/...) or into the block's folder (/srv/..., /etc/..., /var/...), and moved
 # back in what the block prints.
 #
@@ -189,6 +191,7 @@ sub checkConfiguration {
 }
 
 my $count = 0;
+my %documentDirs;
 for my $document (@documents) {
   my $name = $document;
   $name =~ s{.*/(doc/|examples/)?}{$1 // ''}e;
@@ -214,10 +217,17 @@ for my $document (@documents) {
       $skipped++;
       next;
     }
-    my $dir = "$root/block-" . ++$count;
+    # The blocks of one document share a machine, as a reader who follows them in order has one:
+    # the home and the folders below /srv, /etc and /var; each starts in an empty folder.
+    my $dir = "$root/" . ($documentDirs{$document} //= "document-" . ++$count);
+    my $work = "$dir/work-" . ++$count;
     # A machine with systemd has this folder, where the units are copied.
-    make_path("$dir/home", "$dir/work", "$dir/etc/systemd/system");
-    my $script = '';
+    make_path("$dir/home", $work, "$dir/etc/systemd/system");
+    # A copy of a folder onto one that is there already goes into it, which no document means.
+    my $script = 'cp() { local target=${!#}; case " $* " in *" -r "*|*" -R "*) '
+      . 'if [ $# -ge 3 ] && [ -d "$target" ] && [ "${target%/}" = "$target" ]; then '
+      . 'echo "cp: $target is a folder already, so the copy would go into it" >&2; return 1; '
+      . 'fi ;; esac; command cp "$@"; }' . "\n";
     for my $line (@lines) {
       my ($first) = $line =~ /^\s*(\S+)/;
       if (defined $first && grep { $_ eq $first } @notRun) {
@@ -236,12 +246,12 @@ for my $document (@documents) {
     open(my $out, '>', "$dir/script.sh") or die;
     print $out $script;
     close($out);
-    my $run = "cd '$dir/work' && env -u COMSPEC HOME='$dir/home' LC_ALL=C.UTF-8 "
+    my $run = "cd '$work' && env -u COMSPEC HOME='$dir/home' LC_ALL=C.UTF-8 "
       . "PATH='$stage/usr/bin:/usr/bin:/bin' timeout 60 bash -e script.sh </dev/null "
       . ">'$dir/stdout' 2>'$dir/stderr'";
-    system("cp '$dir/script.sh' '$dir/work/script.sh'");
+    system("cp '$dir/script.sh' '$work/script.sh'");
     my $result = system($run) >> 8;
-    unlink("$dir/work/script.sh");
+    unlink("$work/script.sh");
     my $stdout = do { local $/; open(my $f, '<', "$dir/stdout") or die; <$f> };
     my $stderr = do { local $/; open(my $f, '<', "$dir/stderr") or die; <$f> };
     $stdout = moveOut($stdout, $dir);
