@@ -247,8 +247,8 @@ CheckResult CheckReport::finish() {
   report_.line();
   report_.line("Cannot be known before a run");
   report_.line(
-      "  whether the disk has room for what a run writes, and whether a limit on open files or "
-      "memory is reached while it runs");
+      "  whether the disk has room for what a run writes, and whether a limit on memory is "
+      "reached while it runs");
   for (const std::string& item : unknown) report_.line("  " + item);
   endSection();
   report_.line();

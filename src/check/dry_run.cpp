@@ -43,6 +43,9 @@ void DryRun::run(std::string_view commandTail, const std::optional<Text>& caller
     // The phases of a run, as runProgram composes them, with what each found kept; a name
     // given by --user= takes the place of the log's.
     showBanner(console);
+    // From here to the phases' end a run holds its lock, and what the lock holds open counts
+    // among the files it holds.
+    files_.holdOthers(kWorkingDirectoryLockFiles);
     const Configuration configuration = configureRun(platform, observer_.configurationFacts);
     observer_.configuration = configuration;
     const Settings& settings = configuration.settings;

@@ -4,6 +4,7 @@
 #include "check/memory_files.h"
 #include "io/files.h"
 #include "io/name_rules.h"
+#include "io/open_rules.h"
 #include "io/system_answer.h"
 
 namespace kelvanir {
@@ -30,6 +31,39 @@ class WriteOnlyFile final : public File {
   std::uint64_t size_;
 };
 
+// A file that a run holds open until it closes it or lets it go.
+class HeldFile final : public File {
+ public:
+  HeldFile(DryRunFileSystem& files, std::unique_ptr<File> file)
+      : files_(files), file_(std::move(file)) {
+    files_.holdOthers(1);
+  }
+  ~HeldFile() override { letGo(); }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+
+  IoResult<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    return file_->readAt(offset, out);
+  }
+  Failure write(std::span<const std::uint8_t> bytes) override { return file_->write(bytes); }
+  IoResult<std::uint64_t> length() override { return file_->length(); }
+  Failure close() override {
+    const Failure failure = file_->close();
+    letGo();
+    return failure;
+  }
+
+ private:
+  void letGo() {
+    if (held_) files_.heldFileClosed();
+    held_ = false;
+  }
+
+  DryRunFileSystem& files_;
+  std::unique_ptr<File> file_;
+  bool held_ = true;
+};
+
 std::string doingFor(OpenWay way) { return "open" + std::string(openModeWords(way)); }
 
 // An open of an existing file that goes as the open before it went, which tells nothing more:
@@ -54,7 +88,18 @@ IoResult<std::unique_ptr<File>> DryRunFileSystem::record(Opening opening,
     openings_.push_back(std::move(opening));
   }
   if (!failure.ok()) return {nullptr, failure};
-  return {std::move(file), ErrorKind::none};
+  return {std::make_unique<HeldFile>(*this, std::move(file)), ErrorKind::none};
+}
+
+Failure DryRunFileSystem::refusedForOpenFiles(std::string_view path, OpenWay way) {
+  if (!openLimit_ || heldFiles_ < 0 || static_cast<std::uint64_t>(heldFiles_) < openLimit_->files) {
+    return ErrorKind::none;
+  }
+  // The system finds no descriptor for the open before it looks at the path.
+  OpenFacts facts;
+  facts.type = factsOf(path).type;
+  facts.readWrite = facts.write = facts.read = facts.create = openLimit_->answer;
+  return decideOpen(way, facts).failure;
 }
 
 IoResult<std::unique_ptr<File>> DryRunFileSystem::holdInMemory(Opening opening, Outcome outcome,
@@ -73,6 +118,8 @@ IoResult<std::unique_ptr<File>> DryRunFileSystem::holdInMemory(Opening opening, 
 IoResult<std::unique_ptr<File>> DryRunFileSystem::open(std::string_view path, OpenWay way) {
   dropHeldRead();
   Opening opening{std::string(path), way, Outcome::found, {}, {}, factsOf(path), {}};
+  opening.failure = refusedForOpenFiles(path, way);
+  if (!opening.failure.ok()) return record(std::move(opening), nullptr);
   if (way == OpenWay::textOutput) {
     const OpenOutlook& outlook = outlookOf(path, way);
     opening.failure = outlook.failure;

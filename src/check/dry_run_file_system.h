@@ -47,13 +47,19 @@ class DryRunFileSystem final : public FileSystem {
     std::string unknowable;  // what the open cannot tell about writing the file
   };
 
-  explicit DryRunFileSystem(FileSystem& real) : real_(real), sizeLimit_(real.fileSizeLimit()) {}
+  explicit DryRunFileSystem(FileSystem& real)
+      : real_(real), sizeLimit_(real.fileSizeLimit()), openLimit_(real.openFilesLimit()) {}
 
   IoResult<std::unique_ptr<File>> open(std::string_view path, OpenWay way) override;
   OneRead readOnce(std::string_view path, std::uint64_t offset,
                    std::span<std::uint8_t> out) override;
   std::optional<std::uint64_t> fileSize(std::string_view path) override;
   std::optional<FileSizeLimit> fileSizeLimit() override { return sizeLimit_; }
+  std::optional<OpenFilesLimit> openFilesLimit() override { return openLimit_; }
+  // A run holds `files` more open (the run lock's) from now on, or fewer when negative.
+  void holdOthers(int files) { heldFiles_ += files; }
+  // Each file a run opens is held until it is closed.
+  void heldFileClosed() { --heldFiles_; }
   std::optional<std::uint64_t> freeRoom(std::string_view path) override {
     return real_.freeRoom(path);
   }
@@ -119,9 +125,19 @@ class DryRunFileSystem final : public FileSystem {
   const OpenOutlook& outlookOf(std::string_view path, OpenWay way);
   void dropHeldRead() { heldRead_.reset(); }
 
+  // An open that a run makes while it holds as many files open as its limit lets it fails as
+  // the system fails it.
+  Failure refusedForOpenFiles(std::string_view path, OpenWay way);
+
   FileSystem& real_;
   // The limit on file size that a run started as this check was would write under.
   std::optional<FileSizeLimit> sizeLimit_;
+  // The limit on open files of such a run, and the files it holds open by now: its three
+  // standard streams from its start (a closed one is opened on the null device), and then
+  // every file this file system has opened and not yet closed. The check's own descriptors
+  // do not count.
+  std::optional<OpenFilesLimit> openLimit_;
+  std::int64_t heldFiles_ = 3;
   std::map<std::string, EntryFacts, std::less<>> facts_;
   // The names whose files a run has renamed or removed by now, as it has left them.
   std::map<std::string, EntryFacts, std::less<>> overlay_;

@@ -5,6 +5,8 @@ namespace kelvanir {
 
 std::optional<FileSizeLimit> FileSystem::fileSizeLimit() { return std::nullopt; }
 
+std::optional<OpenFilesLimit> FileSystem::openFilesLimit() { return std::nullopt; }
+
 std::vector<std::string> FileSystem::namesLike(std::string_view) { return {}; }
 
 std::optional<std::uint64_t> FileSystem::freeRoom(std::string_view) { return std::nullopt; }

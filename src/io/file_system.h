@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/run_error.h"
+#include "io/system_answer.h"
 
 namespace kelvanir {
 
@@ -180,6 +181,13 @@ struct FileSizeLimit {
   Failure failure;
 };
 
+// A limit on the files this process holds open at once (POSIX RLIMIT_NOFILE, the standard
+// streams among them): an open while `files` are open fails with `answer`.
+struct OpenFilesLimit {
+  std::uint64_t files = 0;
+  SystemAnswer answer;
+};
+
 class FileSystem {
  public:
   FileSystem() = default;
@@ -206,6 +214,9 @@ class FileSystem {
   // The limit on the size of the files this process writes, nothing when there is none (the
   // default: a file system of its own keeps no such limit).
   [[nodiscard]] virtual std::optional<FileSizeLimit> fileSizeLimit();
+  // The limit on the files this process holds open at once, nothing when there is none (the
+  // default: a file system of its own keeps no such limit).
+  [[nodiscard]] virtual std::optional<OpenFilesLimit> openFilesLimit();
   // The length of an existing regular file, nothing when there is none.
   [[nodiscard]] virtual std::optional<std::uint64_t> fileSize(std::string_view path) = 0;
   // Gives the file `from` the name `to`. A rename never replaces its target: when another

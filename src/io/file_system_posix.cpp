@@ -199,6 +199,17 @@ class PosixFileSystem final : public FileSystem {
                          stepFailure(EFBIG, FileStep::write)};
   }
 
+  std::optional<OpenFilesLimit> openFilesLimit() override {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+      return std::nullopt;
+    }
+    // An open takes the lowest free descriptor below the limit, and fails with EMFILE when
+    // there is none.
+    return OpenFilesLimit{static_cast<std::uint64_t>(limit.rlim_cur),
+                          SystemAnswer::tooManyFiles(systemErrorMessage(EMFILE))};
+  }
+
   std::optional<std::uint64_t> fileSize(std::string_view dosPath) override {
     otherOperation();
     struct stat info;

@@ -50,4 +50,7 @@ class NoRunLock final : public RunLock {
 // capitals, whose handle is not inheritable (it keeps runs apart on one machine only).
 std::unique_ptr<RunLock> makeWorkingDirectoryLock();
 
+// The files that the working directory's lock holds open while it is held.
+extern const int kWorkingDirectoryLockFiles;
+
 }  // namespace kelvanir

@@ -53,4 +53,7 @@ class DirectoryLock final : public RunLock {
 
 std::unique_ptr<RunLock> makeWorkingDirectoryLock() { return std::make_unique<DirectoryLock>(); }
 
+// The directory's descriptor.
+const int kWorkingDirectoryLockFiles = 1;
+
 }  // namespace kelvanir

@@ -104,4 +104,7 @@ class DirectoryMutex final : public RunLock {
 
 std::unique_ptr<RunLock> makeWorkingDirectoryLock() { return std::make_unique<DirectoryMutex>(); }
 
+// A mutex is no file.
+const int kWorkingDirectoryLockFiles = 0;
+
 }  // namespace kelvanir

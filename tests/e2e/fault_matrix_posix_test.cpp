@@ -219,8 +219,7 @@ struct FaultCase {
   // The line that names the report's cause on standard error, without "kelvanir: " and its
   // line end; empty for a run without a report, whose standard error is empty.
   std::string cause;
-  // Whether the files decide the run's end, as the check must foresee it; a case with a limit
-  // of open files or of file size is always one that only the run can know.
+  // Whether the files decide the run's end, as the check must foresee it.
   Foresight foresight = Foresight::filesDecide;
   // A line that the check's report holds (without its line end), when not empty.
   std::string checkSays = {};
@@ -254,9 +253,9 @@ void runFaultCases(const std::vector<FaultCase>& cases) {
     }
 
     const ProgramRun run = runLimited(dir.path(), fault.limits, local, Output::file);
-    // The limit on file size is read before a run and predicted like a file's answer.
-    expectCheckForesees(check, run,
-                        fault.limits.openFiles ? Foresight::onlyTheRunKnows : fault.foresight);
+    // The limits on file size and open files are read before a run and predicted like a
+    // file's answer.
+    expectCheckForesees(check, run, fault.foresight);
 
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardOutput, fault.report);
