@@ -69,7 +69,9 @@ int runOrCheck(int argc, char** argv) {
         *fs, *interpreter, comspec, request, *kelvanir::makeWorkingDirectoryLock());
     // A shortage that something on the way survived may still have changed what was found.
     if (kelvanir::memoryHasRunOut()) return cannotFinishCheck(kCheckOutOfMemory);
-    if (!kelvanir::writeOutputText(request.quiet ? check.quiet : check.report) ||
+    // A closed standard output was opened on the null device, where the report reaches no one.
+    if (kelvanir::standardOutputWasClosed() ||
+        !kelvanir::writeOutputText(request.quiet ? check.quiet : check.report) ||
         !kelvanir::writeOutputBytes(check.screen)) {
       return cannotFinishCheck(
           "kelvanir: the check cannot finish its report: standard output cannot be written");

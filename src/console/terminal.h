@@ -39,6 +39,10 @@ class Terminal {
 // taken from the environment.
 void prepareProcess();
 
+// Whether standard output was closed when the process started, before prepareProcess opened it
+// on the null device: nothing written there reaches anyone.
+bool standardOutputWasClosed();
+
 // The console of this process, once prepareProcess has run: an ANSI terminal console when standard
 // output is a terminal, else a silent one that passes only the fatal error report to standard
 // output.

@@ -199,6 +199,9 @@ class PosixTerminal final : public Terminal {
   }
 };
 
+// Standard output was closed at the start, before it was opened on /dev/null.
+bool outputWasClosed = false;
+
 // The locale's character set, as prepareProcess took it from the environment.
 bool localeUsesUtf8() {
   const char* codeset = ::nl_langinfo(CODESET);
@@ -208,6 +211,8 @@ bool localeUsesUtf8() {
 
 }  // namespace
 
+bool standardOutputWasClosed() { return outputWasClosed; }
+
 // A standard stream that is closed is opened on /dev/null, so that no file the program opens
 // later takes its number and receives the report; and a closed pipe on standard output makes
 // writes fail instead of ending the process with SIGPIPE, so the run still ends with status 0.
@@ -216,6 +221,7 @@ bool localeUsesUtf8() {
 void prepareProcess() {
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      if (fd == STDOUT_FILENO) outputWasClosed = true;
       const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
       if (opened >= 0 && opened != fd) {
         ::dup2(opened, fd);

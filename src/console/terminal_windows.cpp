@@ -348,6 +348,9 @@ void prepareProcess() {
   ::_setmode(::_fileno(stderr), _O_BINARY);
 }
 
+// A process started without standard output has no handle there, and every write to it fails.
+bool standardOutputWasClosed() { return false; }
+
 std::unique_ptr<Console> makeSystemConsole() {
   const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
   if (isConsole(output)) {

@@ -38,6 +38,18 @@ int runWithClosedPipe(const std::filesystem::path& directory) {
   return testing::waitForChild(child);
 }
 
+// A run with standard output closed runs as with it on the null device: its files are written
+// and it ends with status 0.
+TEST(StandardStreamsTest, ARunWithStandardOutputClosedWritesItsFiles) {
+  testing::TempDir dir;
+  testing::copySampleBoard(dir.path());
+  const testing::ProgramRun run = testing::runForkedIn(dir.path(), {}, {}, testing::programPath(),
+                                                       [] { return ::close(STDOUT_FILENO) == 0; });
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "BBS" / "MSGALL.BBS"));
+}
+
 TEST(StandardStreamsTest, ReportToAClosedPipeStillEndsWithStatusZero) {
   testing::TempDir dir;
   std::filesystem::create_directory("run");  // no KELVAN.CFG: the report goes to the pipe
@@ -59,6 +71,7 @@ TEST(StandardStreamsTest, ACheckWhoseReportCannotBeWrittenEndsWithStatusThree) {
          return ::pipe(ends) == 0 && ::close(ends[0]) == 0 &&
                 ::dup2(ends[1], STDOUT_FILENO) == STDOUT_FILENO;
        }},
+      {"closed", [] { return ::close(STDOUT_FILENO) == 0; }},
   };
   for (const auto& [name, redirect] : outputs) {
     SCOPED_TRACE(name);
