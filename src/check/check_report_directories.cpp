@@ -1,4 +1,5 @@
 // The check's report: the directory settings, the files in each, and the path unit.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ void CheckReport::directorySections() {
   };
   report_.line();
   report_.line("Directories");
+  std::set<std::string> warnedDirectories;
   for (const DirectorySetting& directory : directories) {
     const Text& setting = settings().*directory.value;
     const std::string where =
@@ -50,6 +52,18 @@ void CheckReport::directorySections() {
     std::string named = where.empty() ? "the current directory" : report_.shown(where);
     if (folder.type != EntryType::directory) named += ", which does not exist";
     report_.line("  " + std::string(directory.name) + " " + report_.quoted(setting) + ": " + named);
+    // Each directory that the setting names on the way is looked up like a file, so a twin
+    // that differs only by case can be taken in its place. Settings that share a directory
+    // are warned of it once.
+    for (std::size_t at = setting.find_first_of("\\/"); at != Text::npos;
+         at = setting.find_first_of("\\/", at + 1)) {
+      if (at == 0) continue;
+      const Text part = setting.substr(0, at);
+      const EntryFacts facts = run_.files().describe(part);
+      if (facts.type == EntryType::directory && warnedDirectories.insert(facts.systemName).second) {
+        warnAboutCaseVariants(part, directory.name, facts);
+      }
+    }
     for (const char* file : directory.files) {
       std::string outcome = fileOutcome(setting + file, file);
       // Copied out: an opening recorded later may move the one found here.

@@ -378,6 +378,12 @@ TEST(ConfigurationCheckTest, EveryMistakeThatShowsAWrongScreenIsAWarning) {
        {},
        "  BBS/ holds \"Users.Dat\" and \"users.dat\", whose names differ only by case: a run "
        "takes \"Users.Dat\" for USERS.DAT; remove or rename the other"},
+      {"a directory of DataDir beside one in other letter case",
+       [](const fs::path& dir) { fs::create_directory(dir / "BBS/data"); },
+       {"--check"},
+       {},
+       "  BBS/ holds \"DATA\" and \"data\", whose names differ only by case: a run takes "
+       "\"DATA\" for DataDir; remove or rename the other"},
       {"a second KELVAN.CFG in other letter case",
        [](const fs::path& dir) { writeFile(dir / "kelvan.cfg", ""); },
        {"--check"},
