@@ -134,6 +134,20 @@ class WindowsFileSystem final : public FileSystem {
     return describeEntry(systemPath(dosPath));
   }
 
+  // The room on the volume of the directory that holds `dosPath`, for this user (quotas
+  // counted), as the system tells it.
+  std::optional<std::uint64_t> freeRoom(std::string_view dosPath) override {
+    std::string directory = systemPath(dosPath);
+    const std::size_t separator = directory.find_last_of("\\/");
+    directory =
+        separator == std::string::npos ? std::string(".") : directory.substr(0, separator + 1);
+    ULARGE_INTEGER available;
+    if (!::GetDiskFreeSpaceExA(directory.c_str(), &available, nullptr, nullptr)) {
+      return std::nullopt;
+    }
+    return available.QuadPart;
+  }
+
   OpenOutlook predictOpen(std::string_view dosPath, OpenWay way) override {
     return predictOpenAt(systemPath(dosPath), way);
   }

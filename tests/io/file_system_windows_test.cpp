@@ -52,6 +52,19 @@ TEST(WindowsSystemPathTest, IsTheDosPathUnchanged) {
   }
 }
 
+// The room for a run's outputs is the volume's, of the directory that would hold the file; a
+// directory that is not there has none to tell.
+TEST(WindowsFileSystemTest, TheRoomIsTheVolumesOfTheFilesDirectory) {
+  TempDir dir;
+  std::filesystem::create_directory("SUB");
+  auto fs = makeSystemFileSystem();
+  const std::optional<std::uint64_t> here = fs->freeRoom("1.DAT");
+  ASSERT_TRUE(here.has_value());
+  EXPECT_GT(*here, 0u);
+  EXPECT_TRUE(fs->freeRoom("SUB\\MSGALL.BBS").has_value());
+  EXPECT_FALSE(fs->freeRoom("MISSING\\MSGALL.BBS").has_value());
+}
+
 TEST(WindowsFileSystemTest, RecordFilesTakeTheWidestAccessAndAreCreatedWhenMissing) {
   TempDir dir;
   writeFile("USERS.DAT", "host");
