@@ -61,7 +61,7 @@ bool asksForCheck(std::span<const char* const> arguments);
 // still ends as asked.
 RunEnding runEndingOf(std::span<const char* const> arguments);
 
-// "Kelvanir 3.0.0" and a line end.
+// "Kelvanir", a blank and the project's version (as "Kelvanir 3.1.0"), and a line end.
 std::string versionText();
 
 // What the program does, its options, where it reads and writes, and where to read more.

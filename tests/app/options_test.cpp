@@ -301,9 +301,9 @@ TEST(OptionsTest, UsageAndVersionChangeNothing) {
   const testing::ProgramRun run = testing::runProgramIn(board.dir.path(), {"--version", "/L"});
   EXPECT_EQ(run.exitStatus, 0);
 #ifdef _WIN32
-  EXPECT_EQ(run.standardOutput, "Kelvanir 3.0.0\r\n");
+  EXPECT_EQ(run.standardOutput, "Kelvanir 3.1.0\r\n");
 #else
-  EXPECT_EQ(run.standardOutput, "Kelvanir 3.0.0\n");
+  EXPECT_EQ(run.standardOutput, "Kelvanir 3.1.0\n");
 #endif
   EXPECT_EQ(testing::snapshot(board.dir.path()), before);
 }
