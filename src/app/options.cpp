@@ -142,7 +142,7 @@ std::string usageText() {
          "                   logged on last, instead of reading CALLERS.LOG (not with /L)\n"
          "  --quiet          with the check only: print only the warnings, the drop-in for the\n"
          "                   path unit, and where a run would end with a report, the line\n"
-         "                   that names its cause and the last line; nothing when all is well\n"
+         "                   that names its cause and the last line, and nothing else\n"
          "  --show           with the check only: after the report, show the display screen\n"
          "                   that a run would write, as the caller's terminal gets it\n"
          "  --help, -h, /?   show this text and end\n"
