@@ -518,6 +518,16 @@ Ratios ratiosOf(const std::vector<double>& times, const std::vector<double>& aga
           medianOf(times) / medianOf(against), medianOf(rounds)};
 }
 
+// One line of ratios of a contender against another, with its target and its peak memory.
+void printRatios(const char* label, const Ratios& ratios, const char* target, long maxRssKiB,
+                 const char* memoryTarget) {
+  std::printf(
+      "%s: fastest %.3f, median %.3f, median of the rounds' ratios %.3f (target at most %s); "
+      "peak memory %.2f MiB%s\n",
+      label, ratios.fastest, ratios.median, ratios.ofRounds, target,
+      static_cast<double>(maxRssKiB) / 1024.0, memoryTarget);
+}
+
 // The program, its configuration check, the floor and the bare baseline on one board, side by
 // side: after one run of each to warm the caches, `rounds` rounds of one run of each, the order
 // turning every round, so that the drift of a shared machine's speed falls on all alike. Prints
@@ -558,18 +568,10 @@ int compareSideBySide(const Board& board, std::int64_t supplementChecks, int rou
     std::printf("%-9s %9.2f %9.2f %11ld\n", c.name, *std::min_element(c.ms.begin(), c.ms.end()),
                 medianOf(c.ms), c.maxRssKiB);
   }
-  const Ratios program = ratiosOf(contenders[0].ms, contenders[1].ms);
-  std::printf(
-      "program / floor: fastest %.3f, median %.3f, median of the rounds' ratios %.3f (target at "
-      "most 1.25); peak memory %.2f MiB (target at most 4)\n",
-      program.fastest, program.median, program.ofRounds,
-      static_cast<double>(contenders[0].maxRssKiB) / 1024.0);
-  const Ratios checked = ratiosOf(contenders[3].ms, contenders[0].ms);
-  std::printf(
-      "check / program: fastest %.3f, median %.3f, median of the rounds' ratios %.3f (target at "
-      "most 1.15); peak memory %.2f MiB\n",
-      checked.fastest, checked.median, checked.ofRounds,
-      static_cast<double>(contenders[3].maxRssKiB) / 1024.0);
+  printRatios("program / floor", ratiosOf(contenders[0].ms, contenders[1].ms), "1.25",
+              contenders[0].maxRssKiB, " (target at most 4)");
+  printRatios("check / program", ratiosOf(contenders[3].ms, contenders[0].ms), "1.15",
+              contenders[3].maxRssKiB, "");
   return 0;
 }
 

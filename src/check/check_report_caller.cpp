@@ -5,14 +5,11 @@
 #include "base/numbers.h"
 #include "base/text.h"
 #include "bbsdata/caller.h"
+#include "bbsdata/user_record.h"
 #include "check/check_report_sections.h"
 
 namespace kelvanir {
 namespace {
-
-// The name field of a user record as a person reads it: up to its first NUL, without the
-// trailing blanks.
-Text userName(const Text& field) { return trimRight(field.substr(0, field.find('\0'))); }
 
 // How a name that names nobody reads.
 const char* emptyOrBlanks(const Text& name) { return name.empty() ? "empty" : "blanks only"; }
@@ -31,7 +28,7 @@ void CheckReport::callerSection() {
   const Caller& caller = *observer().caller;
   const CallerFacts& facts = observer().callerFacts;
   if (observer().localMode) {
-    callerName_ = userName(firstUser().name);
+    callerName_ = Text(personalName(firstUser().name));
     report_.line("  local mode (/L): record 1 of USERS.DAT, " + report_.quoted(callerName_) +
                  ", level " + decimalText(caller.security));
     return;
@@ -123,7 +120,8 @@ std::optional<std::pair<std::int64_t, Text>> CheckReport::recordIgnoringCase(
     for (std::int64_t n = 1; n <= userCount; ++n) {
       const UserRecord user = readUserRecord(users.readRecord(n));
       for (const Text* field : {&user.name, &user.secondName}) {
-        if (findText(capitals(*field), wanted) > 0) return std::make_pair(n, userName(*field));
+        if (findText(capitals(*field), wanted) > 0)
+          return std::make_pair(n, Text(personalName(*field)));
       }
     }
   } catch (const RunError&) {

@@ -5,6 +5,7 @@
 #include <new>
 #include <numeric>
 
+#include "base/shown_text.h"
 #include "bbsdata/caller.h"
 #include "bbsdata/host_files.h"
 #include "config/configuration.h"
@@ -43,7 +44,7 @@ class HandingOverRunner final : public CommandRunner {
 // waiting for a key never holds another run.
 class HeldRunLock {
  public:
-  HeldRunLock(RunLock& lock, Console& console) : lock_(lock) {
+  HeldRunLock(RunLock& lock, Console& console, OutputCharset errors) : lock_(lock) {
     RunLock::Attempt attempt = lock_.tryTake();
     if (attempt.outcome == RunLock::Outcome::heldByARun) {
       // Someone at a terminal learns why nothing moves; a journal needs no such line.
@@ -55,7 +56,8 @@ class HeldRunLock {
     }
     if (attempt.outcome == RunLock::Outcome::unavailable) {
       console.writeNote("kelvanir: cannot lock this directory against a second run (" +
-                        attempt.reason + "): running without the lock");
+                        shownText(attempt.reason, TextSource::system, errors) +
+                        "): running without the lock");
     }
   }
   ~HeldRunLock() { lock_.release(); }
@@ -109,7 +111,7 @@ StepMarker panelSteps(Console& console) {
 
 RunTotals runProgram(Platform& platform, std::string_view commandTail) {
   showBanner(platform.console);
-  const HeldRunLock held(platform.lock, platform.console);
+  const HeldRunLock held(platform.lock, platform.console, platform.errors);
   ConfigurationFacts configurationFacts;
   const Configuration configuration = configureRun(platform, configurationFacts);
   RunTotals totals;

@@ -9,9 +9,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -28,6 +26,7 @@
 #include "support/run_program_posix.h"
 #include "support/sample_board.h"
 #include "support/snapshot.h"
+#include "support/socket_posix.h"
 #include "support/temp_dir.h"
 
 namespace kelvanir::testing {
@@ -80,16 +79,7 @@ void fifoAt(const fs::path& path) {
 }
 
 void socketAt(const fs::path& path) {
-  replaceWith(path, [&] {
-    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(s, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.string().size(), sizeof address.sun_path);
-    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ::close(s);
-  });
+  replaceWith(path, [&] { testing::makeSocket(path); });
 }
 
 void symlinkAt(const fs::path& path, const fs::path& target) {

@@ -9,9 +9,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +30,7 @@
 #include "support/run_program.h"
 #include "support/run_program_posix.h"
 #include "support/snapshot.h"
+#include "support/socket_posix.h"
 #include "support/temp_dir.h"
 #include "support/wait_child_posix.h"
 
@@ -618,15 +617,7 @@ TEST(FaultMatrixTest, RecordFilesThatAreNotRegularFiles) {
   const auto socketAt = [](const char* name) {
     return [=](const fs::path& dir) {
       fs::remove(dir / name);
-      const std::string path = (dir / name).string();
-      sockaddr_un address{};
-      address.sun_family = AF_UNIX;
-      ASSERT_LT(path.size(), sizeof address.sun_path);
-      path.copy(address.sun_path, path.size());
-      const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-      ASSERT_GE(s, 0);
-      ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-      ::close(s);
+      testing::makeSocket(dir / name);
     };
   };
   runFaultCases({
@@ -1027,17 +1018,7 @@ TEST(FaultMatrixTest, BackupsThatAreNotStaleFiles) {
     symlinkTo(dir / "1.BAK", "OLD");
   };
   const auto linkToNothing = [](const fs::path& dir) { symlinkTo(dir / "1.BAK", "GONE"); };
-  const auto socketAt = [](const fs::path& dir) {
-    const std::string path = (dir / "1.BAK").string();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    path.copy(address.sun_path, path.size());
-    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(s, 0);
-    ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ::close(s);
-  };
+  const auto socketAt = [](const fs::path& dir) { testing::makeSocket(dir / "1.BAK"); };
   // A backup that root left in a sticky directory, which the sysop's user may not remove.
   const auto rootsInSticky = [=](const fs::path& dir) {
     stale(dir);

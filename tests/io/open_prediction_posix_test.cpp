@@ -3,9 +3,7 @@
 // that open then gives, so that the check can never drift from the run. The prediction comes
 // first: the open may create or empty the file.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include <string>
 
 #include "io/system_platform.h"
+#include "support/socket_posix.h"
 #include "support/temp_dir.h"
 
 namespace kelvanir {
@@ -29,15 +28,7 @@ struct Entry {
 };
 
 // A listening socket named "X"; it stays for the rest of the test (its directory goes with it).
-void makeSocket() {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  address.sun_path[0] = 'X';
-  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ::close(fd);
-}
+void makeSocket() { testing::makeSocket("X"); }
 
 const char* wayName(OpenWay way) {
   switch (way) {
