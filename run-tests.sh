@@ -9,6 +9,7 @@
 # fails shows the output of what failed in it and where that log is.
 set -euo pipefail
 cd "$(dirname "$0")"
+. .ci/suite.sh
 
 mkdir -p build
 if ! .ci/install native sanitize windows package >build/install.log 2>&1; then
@@ -28,18 +29,18 @@ stage() {
   local log=$folder/run-tests.log start=$SECONDS status=0
   "$@" >"$log" 2>&1 </dev/null || status=$?
   local counts passed=0 failed=0 skipped=0
-  counts=$(sed -nE 's/^([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped$/\1 \2 \3/p' "$log" |
-    tail -n1)
+  counts=$(countsOf "$log")
   [ -n "$counts" ] && read -r passed failed skipped <<<"$counts"
   # A stage that failed without counting a failure (its build broke) counts one.
   [ "$status" -ne 0 ] && [ "$failed" -eq 0 ] && failed=1
   echo "$name: $((SECONDS - start)) s, $passed passed, $failed failed, $skipped skipped"
   if [ "$status" -ne 0 ]; then
-    # The stage's own account of what failed: each failed test with its output, each failed
-    # check; else the end of the log.
-    awk '/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { on = ($0 ~ /\*\*\*/ && $0 !~ /\*\*\*(Skipped|Not Run)/) }
-         /^ +Start +[0-9]+: / || /^[0-9]+% tests passed/ { on = 0 }
-         /^[0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$/ { on = 0 }
+    # The stage's own account of what failed: each failed test with its output (up to the next
+    # test, ctest's summary or the stage's next step, "== ..."), each failed check; else the
+    # end of the log.
+    awk "$ctestLines"'
+         isResult($0) { on = !(hasPassed($0) || wasSkipped($0)) }
+         endsOutput($0) || /^== / || /^[0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$/ { on = 0 }
          /^FAIL: / || /^fuzzer .* found a fault/ { print; next }
          on' "$log" | head -n 400 >"$folder/run-tests.failures"
     if [ -s "$folder/run-tests.failures" ]; then

@@ -43,6 +43,15 @@ int cannotFinishCheck(std::string_view why) {
 constexpr std::string_view kCheckOutOfMemory =
     "kelvanir: the check cannot finish its report: memory ran out";
 
+// Memory ran out before the command line could be read, or while nothing but the end of the
+// program could handle it: a check cannot finish, a run ends with the memory report as asked.
+// Reads the arguments without allocating.
+int endOutOfMemory(std::span<const char* const> arguments) {
+  if (kelvanir::asksForCheck(arguments)) return cannotFinishCheck(kCheckOutOfMemory);
+  return kelvanir::endWithoutConsole(kelvanir::memoryError(), kelvanir::runEndingOf(arguments),
+                                     kelvanir::standardErrorCharset());
+}
+
 int runOrCheck(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const bool utf8Arguments = kelvanir::argumentsUseUtf8();
@@ -91,17 +100,11 @@ int main(int argc, char** argv) {
                                                static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
   // So short of memory that the runtime may have had no room for its pool of exceptions, a
   // failure later could not even be reported: the run ends here, before it has touched a file.
-  if (!kelvanir::watchMemory()) {
-    if (kelvanir::asksForCheck(arguments)) return cannotFinishCheck(kCheckOutOfMemory);
-    return kelvanir::endWithoutConsole(kelvanir::memoryError(), kelvanir::runEndingOf(arguments),
-                                       kelvanir::standardErrorCharset());
-  }
+  if (!kelvanir::watchMemory()) return endOutOfMemory(arguments);
   // Memory may run out even before the run starts (the arguments): that is reported too.
   try {
     return runOrCheck(argc, argv);
   } catch (const std::bad_alloc&) {
-    if (kelvanir::asksForCheck(arguments)) return cannotFinishCheck(kCheckOutOfMemory);
-    return kelvanir::endWithoutConsole(kelvanir::memoryError(), kelvanir::runEndingOf(arguments),
-                                       kelvanir::standardErrorCharset());
+    return endOutOfMemory(arguments);
   }
 }

@@ -55,42 +55,39 @@ Caller findCallerRecord(FileSystem& fs, const Settings& settings, const Text& ca
   // A caller BOB is user BOB, even where an earlier SYSOP BOB contains the name: containing
   // decides only when no record has the name itself, so the scan remembers the first record
   // that contains it and goes on to the end.
-  std::int64_t containing = 0;
-  int containingField = 0;
-  std::int16_t containingSecurity = 0;
-  Text containingName;
-  int sameField = 0;
+  struct Match {
+    std::int64_t record = 0;  // 0 while none is found
+    int field = 0;            // 1 Name, 2 SecondName
+    std::int16_t security = 0;
+    Text name;  // the record's Name, as a person reads it
+  };
+  Match same;
+  Match containing;
   const PreparedSearch contained(callerName);
   for (std::int64_t n = 1; n <= userCount; ++n) {
     const std::span<const std::uint8_t> record = users.readRecord(n);
     const UserNames user = viewUserNames(record);
-    if (hasPersonalName(user.name, wanted)) {
-      sameField = 1;
-    } else if (hasPersonalName(user.secondName, wanted)) {
-      sameField = 2;
-    }
+    const int sameField = hasPersonalName(user.name, wanted)         ? 1
+                          : hasPersonalName(user.secondName, wanted) ? 2
+                                                                     : 0;
     if (sameField != 0) {
-      caller = {n, readUserRecord(record).security};
-      facts.recordName = personalName(user.name);
+      same = {n, sameField, readUserRecord(record).security, Text(personalName(user.name))};
       break;
     }
-    if (containing == 0) {
+    if (containing.record == 0) {
       const bool inName = findText(user.name, contained) > 0;
       if (inName || findText(user.secondName, contained) > 0) {
-        containing = n;
-        containingField = inName ? 1 : 2;
-        containingSecurity = readUserRecord(record).security;
-        containingName = personalName(user.name);
+        containing = {n, inName ? 1 : 2, readUserRecord(record).security,
+                      Text(personalName(user.name))};
       }
     }
   }
-  if (sameField == 0 && containing > 0) {
-    caller = {containing, containingSecurity};
-    facts.recordName = containingName;
-  }
-  if (caller.recordNumber > 0) {
-    facts.matchedField = sameField != 0 ? sameField : containingField;
-    facts.rule = sameField != 0 ? CallerRule::sameName : CallerRule::contains;
+  const Match& found = same.record != 0 ? same : containing;
+  if (found.record > 0) {
+    caller = {found.record, found.security};
+    facts.recordName = found.name;
+    facts.matchedField = found.field;
+    facts.rule = same.record != 0 ? CallerRule::sameName : CallerRule::contains;
   }
   users.close();
   return caller;

@@ -58,7 +58,7 @@ std::string CheckReport::fileOutcome(const Text& path, const char* name) {
                                                         : " (replacing the file there)");
     case DryRunFileSystem::Outcome::failed:
       return shownName + ": a run ends with \"" + std::string(errorMessage(opening->failure.kind)) +
-             "\" (" + failureWords(opening->failure, opening->detail) + ")";
+             "\" (" + failureWords(opening->failure, opening->detail, report_) + ")";
   }
   return {};
 }
@@ -133,7 +133,7 @@ void CheckReport::configurationSection() {
                      decimalText(kScreenWidth) + " characters");
       }
     } catch (const RunError& error) {
-      report_.warn(std::string(error.cause().text()) +
+      report_.warn(std::string(CauseLine(error.cause(), report_.output()).cause()) +
                    ": a run ends when it writes the network's first page; shorten it");
     }
   }
@@ -162,7 +162,7 @@ void CheckReport::endSection() {
   report_.line("  " + failure->doing + " " + report_.quoted(failure->path) + ", that is " +
                report_.shown(facts.systemName.empty() ? "." : facts.systemName) + " (" +
                report_.shown(facts.absoluteName) +
-               "): " + failureWords(failure->failure, failure->detail));
+               "): " + failureWords(failure->failure, failure->detail, report_));
   report_.line("  " + report_.shown(facts.systemName.empty() ? "." : facts.systemName) + " is " +
                entryWords(facts, report_,
                           failure->doing == kStartDoing ? EntryUse::program : EntryUse::file));

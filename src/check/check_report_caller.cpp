@@ -16,8 +16,6 @@ const char* emptyOrBlanks(const Text& name) { return name.empty() ? "empty" : "b
 
 }  // namespace
 
-RecordFile CheckReport::openUsers() { return openUsersFile(run_.files(), settings()); }
-
 void CheckReport::callerSection() {
   report_.line();
   report_.line("Caller");
@@ -28,7 +26,7 @@ void CheckReport::callerSection() {
   const Caller& caller = *observer().caller;
   const CallerFacts& facts = observer().callerFacts;
   if (observer().localMode) {
-    callerName_ = Text(personalName(firstUser().name));
+    callerName_ = facts.recordName;
     report_.line("  local mode (/L): record 1 of USERS.DAT, " + report_.quoted(callerName_) +
                  ", level " + decimalText(caller.security));
     return;
@@ -103,19 +101,10 @@ void CheckReport::callerSection() {
   report_.warn(warning);
 }
 
-UserRecord CheckReport::firstUser() {
-  try {
-    RecordFile users = openUsers();
-    return readUserRecord(users.readRecord(1));
-  } catch (const RunError&) {
-    return {};
-  }
-}
-
 std::optional<std::pair<std::int64_t, Text>> CheckReport::recordIgnoringCase(
     const Text& name, std::int64_t userCount) {
   try {
-    RecordFile users = openUsers();
+    RecordFile users = openUsersFile(run_.files(), settings());
     const Text wanted = capitals(name);
     for (std::int64_t n = 1; n <= userCount; ++n) {
       const UserRecord user = readUserRecord(users.readRecord(n));

@@ -92,10 +92,8 @@ void CheckReport::warnAboutCaseVariants(const Text& path, std::string_view name,
                                         const EntryFacts& taken) {
   const std::vector<std::string> names = run_.files().namesLike(path);
   if (names.empty()) return;
-  const std::string& found = taken.systemName;
-  const std::size_t slash = found.find_last_of("/\\");
-  const std::string directory = slash == std::string::npos ? "" : found.substr(0, slash + 1);
-  const std::string takes = slash == std::string::npos ? found : found.substr(slash + 1);
+  const std::string directory = directoryOf(taken.systemName);
+  const std::string takes = taken.systemName.substr(directory.size());
   std::string listed;
   for (std::size_t i = 0; i < names.size(); ++i) {
     listed += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + report_.quoted(names[i]);
@@ -182,8 +180,7 @@ void CheckReport::pathUnitSection() {
       here.substr(0, here.size() - std::string_view(kCallerLogName).size()) + kCallerLogName;
   if (log == watched) return;
   if (const std::optional<std::string> refusal = pathUnitRefusal(log)) {
-    report_.warn("the log a run reads, " + shownText(log, TextSource::system, report_.output()) +
-                 ", " + *refusal +
+    report_.warn("the log a run reads, " + report_.shownSystem(log) + ", " + *refusal +
                  ": a systemd path unit cannot name it, so there is no drop-in for one; give "
                  "its directory and name plain characters");
     return;
@@ -191,7 +188,7 @@ void CheckReport::pathUnitSection() {
   report_.line();
   report_.line("The systemd path unit");
   report_.line(
-      "  a run reads the log as " + shownText(log, TextSource::system, report_.output()) +
+      "  a run reads the log as " + report_.shownSystem(log) +
       ", not as CALLERS.LOG in the working directory: a path unit that starts a run when the "
       "log changes must watch that file; the drop-in for it:");
   const std::string dropIn = pathUnitDropIn(log);

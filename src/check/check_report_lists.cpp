@@ -179,10 +179,10 @@ void CheckReport::sortingSection() {
     for (std::size_t k = 1; k <= networks().size(); ++k) {
       if (failed.from != listFileName(k) || failed.to != listFileName(k, ".BAK")) continue;
       report_.line("  network " + std::to_string(k) + ": its RENAME " + failed.from + " " +
-                   failed.to + " fails (" + std::string(failed.failure.words()) +
+                   failed.to + " fails (" + report_.shownSystem(failed.failure.words()) +
                    "), so a run leaves the list as written");
       report_.warn(failed.from + " stays unsorted: a run's RENAME " + failed.from + " " +
-                   failed.to + " fails (" + std::string(failed.failure.words()) +
+                   failed.to + " fails (" + report_.shownSystem(failed.failure.words()) +
                    "), so callers see its conferences in conference number order");
     }
   }
@@ -209,7 +209,7 @@ void CheckReport::screenFileLines(const Text& path) {
                                      (folder == EntryType::directory ? "exists" : "does not exist");
   if (opening->outcome == DryRunFileSystem::Outcome::failed) {
     report_.line("  a run cannot write " + shownName + ": " +
-                 failureWords(opening->failure, opening->detail) + "; " + screenDirState);
+                 failureWords(opening->failure, opening->detail, report_) + "; " + screenDirState);
     return;
   }
   report_.line("  a run writes " + shownName + "; " + screenDirState + " and can be written");

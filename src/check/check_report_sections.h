@@ -110,13 +110,8 @@ class CheckReport {
 
   void callerSection();
 
-  // USERS.DAT as the run opens it, through the dry run's file system.
-  RecordFile openUsers();
-
-  // Read again after the run has read it, so no failure is expected; one gives an empty record.
-  UserRecord firstUser();
-
-  // The first record whose Name or SecondName holds `name` when a to z are taken as capitals.
+  // The first record whose Name or SecondName holds `name` when a to z are taken as capitals,
+  // read again through the dry run's file system.
   std::optional<std::pair<std::int64_t, Text>> recordIgnoringCase(const Text& name,
                                                                   std::int64_t userCount);
 

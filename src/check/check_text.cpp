@@ -17,6 +17,10 @@ std::string CheckText::shown(std::string_view text) const {
   return shownText(text, TextSource::board, output_);
 }
 
+std::string CheckText::shownSystem(std::string_view text) const {
+  return shownText(text, TextSource::system, output_);
+}
+
 bool readsAsUtf8(std::string_view text) {
   bool high = false;
   for (std::size_t at = 0; at < text.size();) {

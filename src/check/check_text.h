@@ -28,6 +28,9 @@ class CheckText {
   // A text of the board as showText shows it: control bytes as <1B>, bytes 128 to 255 as code
   // page 437 characters on a UTF-8 output and as <HH> elsewhere.
   std::string shown(std::string_view text) const;
+  // A text of the system (its messages, a path it resolved) as showText shows it: control
+  // bytes as <1B>, valid UTF-8 as itself on a UTF-8 output.
+  std::string shownSystem(std::string_view text) const;
   OutputCharset output() const { return output_; }
 
  private:

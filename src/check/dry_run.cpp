@@ -25,8 +25,7 @@ DryRun::DryRun(FileSystem& fs, CommandRunner& interpreter,
                const std::optional<std::string>& comspec, OutputCharset output)
     : files_(fs),
       choice_(chooseInterpreter(fs, comspec)),
-      commands_(interpreter, fs, files_, choice_.program,
-                [this](std::string_view line) { commandMessages_.emplace_back(line); }),
+      commands_(interpreter, fs, files_, choice_.program),
       output_(output) {}
 
 void DryRun::run(std::string_view commandTail, const std::optional<Text>& callerName,

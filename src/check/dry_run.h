@@ -24,15 +24,15 @@ namespace kelvanir {
 // would.
 class DryRunCommands final : public CommandRunner {
  public:
-  // `program` is the outside interpreter's; empty for the program's own, whose messages go to
-  // `messages`.
+  // `program` is the outside interpreter's; empty for the program's own, whose messages are
+  // dropped: what its commands meet is kept by `files` (a failed RENAME).
   DryRunCommands(CommandRunner& interpreter, FileSystem& disk, DryRunFileSystem& files,
-                 std::string program, MessageSink messages)
+                 std::string program)
       : interpreter_(interpreter),
         disk_(disk),
         files_(files),
         program_(std::move(program)),
-        own_(files, std::move(messages)) {}
+        own_(files, [](std::string_view) {}) {}
   void run(std::string_view command) override;
   StartOutlook predictStart(FileSystem& fs) override { return interpreter_.predictStart(fs); }
 
@@ -90,13 +90,10 @@ class DryRun {
   const std::string& causeLine() const { return causeLine_; }
   // The program's own messages that a run writes on standard error, each without its line end.
   const std::vector<std::string>& messages() const { return messages_; }
-  // The messages of the program's own RENAME, SORT and DEL, each without its line end.
-  const std::vector<std::string>& commandMessages() const { return commandMessages_; }
 
  private:
   DryRunFileSystem files_;
   InterpreterChoice choice_;
-  std::vector<std::string> commandMessages_;
   DryRunCommands commands_;
   RunObserver observer_;
   OutputCharset output_;

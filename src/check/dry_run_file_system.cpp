@@ -194,17 +194,14 @@ OneRead DryRunFileSystem::readOnce(std::string_view path, std::uint64_t offset,
     if (!opened.ok()) return {opened.failure, ErrorKind::none, 0};
     const Opening& opening = openings_.back();
     if (opening.path != path || opening.outcome != Outcome::found) {
-      IoResult<std::size_t> read{0, ErrorKind::none};
-      if (!out.empty()) read = opened.value->readAt(offset, out);
+      const OneRead done = readOpened(*opened.value, offset, out);
       (void)opened.value->close();
-      return {ErrorKind::none, read.failure, read.value};
+      return done;
     }
     heldReadPath_.assign(path);
     heldRead_ = std::move(opened.value);
   }
-  IoResult<std::size_t> read{0, ErrorKind::none};
-  if (!out.empty()) read = heldRead_->readAt(offset, out);
-  return {ErrorKind::none, read.failure, read.value};
+  return readOpened(*heldRead_, offset, out);
 }
 
 const EntryFacts& DryRunFileSystem::factsOf(std::string_view path) {

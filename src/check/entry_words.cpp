@@ -8,10 +8,10 @@ std::string directoryOf(const std::string& systemName) {
   return slash == std::string::npos ? std::string() : systemName.substr(0, slash + 1);
 }
 
-std::string failureWords(const Failure& failure, const std::string& detail) {
-  std::string text(failure.words());
-  if (!detail.empty()) text += " (" + detail + ")";
-  return text;
+std::string failureWords(const Failure& failure, const std::string& detail, const CheckText& text) {
+  std::string words = text.shownSystem(failure.words());
+  if (!detail.empty()) words += " (" + text.shown(detail) + ")";
+  return words;
 }
 
 std::string entryWords(const EntryFacts& facts, const CheckText& text, EntryUse use) {
@@ -27,7 +27,7 @@ std::string entryWords(const EntryFacts& facts, const CheckText& text, EntryUse 
         words +=
             "; its directory (" +
             (directory.empty() ? std::string("the current directory") : text.shown(directory)) +
-            ") takes no new entry from user " + facts.user;
+            ") takes no new entry from user " + text.shown(facts.user);
       }
       return words;
     case EntryType::regularFile:
@@ -53,7 +53,8 @@ std::string entryWords(const EntryFacts& facts, const CheckText& text, EntryUse 
     static constexpr char kDigits[] = "01234567";
     const std::string mode = {kDigits[(facts.mode >> 9) & 7], kDigits[(facts.mode >> 6) & 7],
                               kDigits[(facts.mode >> 3) & 7], kDigits[facts.mode & 7]};
-    words += " owned by " + facts.owner + " with mode " + mode + ", which user " + facts.user;
+    words += " owned by " + text.shown(facts.owner) + " with mode " + mode + ", which user " +
+             text.shown(facts.user);
     if (use == EntryUse::program) {
       words += facts.executable ? " may run" : " may not run";
     } else {

@@ -18,8 +18,9 @@ enum class EntryUse { file, program };
 // may not run". Names are shown as `text` shows them.
 std::string entryWords(const EntryFacts& facts, const CheckText& text, EntryUse use);
 
-// A failure's reason in the system's words, and `detail` in brackets when there is one.
-std::string failureWords(const Failure& failure, const std::string& detail);
+// A failure's reason in the system's words, and `detail` in brackets when there is one, each
+// shown by `text`: the detail may hold where a link leads or what a script's first line names.
+std::string failureWords(const Failure& failure, const std::string& detail, const CheckText& text);
 
 // The directory part of a system path, "" for the current directory.
 std::string directoryOf(const std::string& systemName);

@@ -68,13 +68,18 @@ class HeldRunLock {
   RunLock& lock_;
 };
 
+// The time of the summary line: the local time now.
+std::array<char, 20> timeNow() { return localTimeText(std::time(nullptr)); }
+
+// The exit status of a run that ended with a fatal report.
+int statusAfterReport(const RunEnding& ending) { return ending.exitStatus ? kReportExitStatus : 0; }
+
 // The report, its cause, the summary line when asked for, and the key prompt; the status.
 int endWithReport(Console& console, const RunError& error, const RunEnding& ending,
                   OutputCharset errors) {
-  const std::array<char, 20> time = localTimeText(std::time(nullptr));
-  const ReportSummary summary(time.data(), error);
+  const ReportSummary summary(timeNow().data(), error);
   fatalError(console, error, errors, ending.summary ? summary.view() : std::string_view());
-  return ending.exitStatus ? kReportExitStatus : 0;
+  return statusAfterReport(ending);
 }
 
 }  // namespace
@@ -141,18 +146,11 @@ RunError handledFailure() {
   }
 }
 
-void reportHandledFailure(Console& console, OutputCharset errors) {
-  fatalError(console, handledFailure(), errors, "");
-}
-
 int runToEnd(Platform& platform, std::string_view commandTail, const RunEnding& ending) {
   try {
     const RunTotals totals = runProgram(platform, commandTail);
     std::string summary;
-    if (ending.summary) {
-      const std::array<char, 20> time = localTimeText(std::time(nullptr));
-      summary = normalEndSummary(time.data(), totals, platform.errors);
-    }
+    if (ending.summary) summary = normalEndSummary(timeNow().data(), totals, platform.errors);
     normalEnd(platform.console);
     if (ending.summary) platform.console.writeCause(summary);
     return 0;
@@ -189,11 +187,8 @@ int runOnSystem(std::string_view commandTail, const std::optional<std::string>& 
 
 int endWithoutConsole(const RunError& error, const RunEnding& ending, OutputCharset errors) {
   writeReportWithoutConsole(error, errors);
-  if (ending.summary) {
-    const std::array<char, 20> time = localTimeText(std::time(nullptr));
-    writeErrorLine(ReportSummary(time.data(), error).view());
-  }
-  return ending.exitStatus ? kReportExitStatus : 0;
+  if (ending.summary) writeErrorLine(ReportSummary(timeNow().data(), error).view());
+  return statusAfterReport(ending);
 }
 
 std::unique_ptr<CommandRunner> chooseCommandRunner(FileSystem& fs,

@@ -75,10 +75,6 @@ RunTotals runProgram(Platform& platform, std::string_view commandTail);
 // "Unprintable error"; any other exception passes on.
 RunError handledFailure();
 
-// Inside a catch: the fatal error report of the failure being handled (handledFailure). The cause's
-// line is shown for `errors`, the character set of standard error.
-void reportHandledFailure(Console& console, OutputCharset errors);
-
 // Runs the program to its end: a failure ends in the fatal error report; the summary line
 // follows when `ending` asks for it. Returns the exit status: 0, or kReportExitStatus after a
 // report when `ending` asks for it.

@@ -15,9 +15,14 @@ OneRead FileSystem::readOnce(std::string_view path, std::uint64_t offset,
                              std::span<std::uint8_t> out) {
   auto opened = open(path, OpenWay::recordFile);
   if (!opened.ok()) return {opened.failure, ErrorKind::none, 0};
-  IoResult<std::size_t> read{0, ErrorKind::none};
-  if (!out.empty()) read = opened.value->readAt(offset, out);
+  const OneRead done = readOpened(*opened.value, offset, out);
   (void)opened.value->close();
+  return done;
+}
+
+OneRead readOpened(File& file, std::uint64_t offset, std::span<std::uint8_t> out) {
+  IoResult<std::size_t> read{0, ErrorKind::none};
+  if (!out.empty()) read = file.readAt(offset, out);
   return {ErrorKind::none, read.failure, read.value};
 }
 

@@ -174,6 +174,10 @@ struct OneRead {
   std::size_t bytes = 0;
 };
 
+// The read of a file that readOnce opened: up to out.size() bytes at `offset`, none when `out`
+// is empty. The file is left open.
+OneRead readOpened(File& file, std::uint64_t offset, std::span<std::uint8_t> out);
+
 // A limit on the size of every regular file that this process writes (POSIX RLIMIT_FSIZE): a
 // write that would take a file past `bytes` stores what fits and fails with `failure`.
 struct FileSizeLimit {

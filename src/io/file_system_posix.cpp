@@ -358,10 +358,9 @@ class PosixFileSystem final : public FileSystem {
 
   // Reads and closes a record file that readOnce opened and looked at.
   static OneRead readAndClose(File& file, std::uint64_t offset, std::span<std::uint8_t> out) {
-    IoResult<std::size_t> read{0, ErrorKind::none};
-    if (!out.empty()) read = file.readAt(offset, out);
+    const OneRead done = readOpened(file, offset, out);
     (void)file.close();
-    return {ErrorKind::none, read.failure, read.value};
+    return done;
   }
 
   // The same for the record file `fd`, opened from `path` and not looked at: a read that fails
@@ -370,10 +369,9 @@ class PosixFileSystem final : public FileSystem {
   static OneRead readAndCloseUnlooked(int fd, const std::string& path, std::uint64_t offset,
                                       std::span<std::uint8_t> out) {
     PosixFile file(fd);
-    IoResult<std::size_t> read{0, ErrorKind::none};
-    if (!out.empty()) read = file.readAt(offset, out);
+    const OneRead done = readOpened(file, offset, out);
     struct stat info;
-    if (!read.ok() && ::fstat(fd, &info) == 0) {
+    if (!done.read.ok() && ::fstat(fd, &info) == 0) {
       OpenFacts facts;
       facts.type = entryTypeOf(info.st_mode);
       if (const Failure refused = refusal(OpenWay::recordFile, path, facts); !refused.ok()) {
@@ -381,7 +379,7 @@ class PosixFileSystem final : public FileSystem {
       }
     }
     (void)file.close();
-    return {ErrorKind::none, read.failure, read.value};
+    return done;
   }
 
   bool isOwnName(std::string_view dosPath) const { return ownNames_.contains(dosPath); }

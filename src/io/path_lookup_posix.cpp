@@ -53,14 +53,9 @@ std::optional<std::string> findByCase(const std::string& directory, const std::s
     }
     return std::nullopt;
   }
-  const DirectoryHandle dir(::opendir(directory.empty() ? "." : directory.c_str()));
-  if (!dir) return std::nullopt;
-  std::vector<std::string> matches;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    if (equalIgnoringCase(entry->d_name, component)) matches.emplace_back(entry->d_name);
-  }
+  const std::vector<std::string> matches = entriesLike(directory, component);
   if (matches.empty()) return std::nullopt;
-  return *std::min_element(matches.begin(), matches.end());
+  return matches.front();
 }
 
 }  // namespace

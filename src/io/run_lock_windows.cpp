@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/numbers.h"
 #include "io/run_lock.h"
 #include "io/system_platform.h"
 
@@ -48,8 +49,9 @@ std::wstring mutexNameOf(const std::wstring& path) {
     }
   }
   std::wstring name = L"Global\\Kelvanir.run.";
-  constexpr const wchar_t* kDigits = L"0123456789ABCDEF";
-  for (int shift = 60; shift >= 0; shift -= 4) name += kDigits[(hash >> shift) & 0xF];
+  for (int shift = 60; shift >= 0; shift -= 4) {
+    name += static_cast<wchar_t>(hexDigit(static_cast<unsigned>(hash >> shift)));
+  }
   return name;
 }
 

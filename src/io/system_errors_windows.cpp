@@ -82,17 +82,10 @@ SystemAnswer callAnswer(DWORD error) {
 }
 
 SystemAnswer openAnswer(DWORD error) {
-  switch (error) {
-    case ERROR_SUCCESS:
-      return SystemAnswer::allowed();
-    case ERROR_FILE_NOT_FOUND:
-      return SystemAnswer::missing(systemErrorMessage(static_cast<int>(error)));
-    case ERROR_TOO_MANY_OPEN_FILES:
-      return SystemAnswer::tooManyFiles(systemErrorMessage(static_cast<int>(error)));
-    default:
-      return SystemAnswer::failed(commonFailure(error),
-                                  systemErrorMessage(static_cast<int>(error)));
+  if (error == ERROR_TOO_MANY_OPEN_FILES) {
+    return SystemAnswer::tooManyFiles(systemErrorMessage(static_cast<int>(error)));
   }
+  return callAnswer(error);
 }
 
 RefusalWords refusalWords() { return {"a directory", "not a file on a disk"}; }

@@ -19,11 +19,11 @@ Text formatListEntry(std::string_view rawName, std::int64_t conferenceNumber,
   // there, and a LF moves the rest of the caller's row down a line: each is written as a
   // blank, so every entry stays one line of one row. The line is composed in place, one
   // allocation an entry.
+  // A name that fills the column is cut to leave one blank before the number.
   const std::size_t kept = std::min(rawName.size(), kNameColumnWidth - 1);
-  const bool whole = rawName.size() < kNameColumnWidth;
   Text line;
   line.reserve(kNameColumnWidth + 8 + kAliasColumnWidth);
-  line.append(rawName.substr(0, whole ? rawName.size() : kept));
+  line.append(rawName.substr(0, kept));
   for (char& c : line) {
     if (c == '\r' || c == '\n' || c == '\x1A') c = ' ';
   }

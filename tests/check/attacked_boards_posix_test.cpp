@@ -92,6 +92,61 @@ fs::path relativeTarget(const std::string& from, const std::string& to) {
   return fs::path(to).lexically_relative(fs::path(from).parent_path());
 }
 
+// What stands at a name of the board in place of the file a run expects there.
+enum class Stand {
+  plainFile,  // a file of its own, holding a text
+  directory,
+  fifo,
+  socket,
+  linkToNothing,
+  linkToDevNull,
+  readOnlyForNobody,   // a file of its own that nobody, who runs the board, may only read
+  linkToHostFile,      // a symbolic link to one of the host files
+  hardLinkToHostFile,  // another name of one of the host files
+};
+
+// Puts `stand` at `name` (relative to the board in `dir`); a file of its own holds `text`.
+// Draws the host file it links to from `random`.
+void standIn(Stand stand, const fs::path& dir, const std::string& name, const std::string& text,
+             Random& random, Setup& setup) {
+  const fs::path path = dir / name;
+  switch (stand) {
+    case Stand::plainFile:
+      replaceWith(path, [&] { writeFile(path, text); });
+      break;
+    case Stand::directory:
+      replaceWith(path, [&] { fs::create_directory(path); });
+      break;
+    case Stand::fifo:
+      fifoAt(path);
+      break;
+    case Stand::socket:
+      socketAt(path);
+      break;
+    case Stand::linkToNothing:
+      symlinkAt(path, "NOWHERE.DAT");
+      break;
+    case Stand::linkToDevNull:
+      symlinkAt(path, "/dev/null");
+      break;
+    case Stand::readOnlyForNobody:
+      setup.asNobody = true;
+      replaceWith(path, [&] { writeFile(path, text); });
+      fs::permissions(path, fs::perms::owner_read);
+      break;
+    case Stand::linkToHostFile:
+      symlinkAt(path, relativeTarget(name, pickOf(random, kHostFiles)));
+      break;
+    case Stand::hardLinkToHostFile: {
+      const fs::path host = dir / pickOf(random, kHostFiles);
+      if (fs::is_regular_file(host) && !fs::is_symlink(host)) {
+        replaceWith(path, [&] { fs::create_hard_link(host, path); });
+      }
+      break;
+    }
+  }
+}
+
 struct Attack {
   const char* kind;
   // Breaks the board in `dir`; `setup` learns how the board must be run. Draws its choices
@@ -184,75 +239,23 @@ const std::vector<Attack>& attacks() {
       {"a list file that is no plain file of its own",
        [](const fs::path& dir, Random& r, Setup& setup) {
          const std::string list = std::to_string(1 + pick(r, 3)) + ".DAT";
-         const fs::path path = dir / list;
-         switch (pick(r, 6)) {
-           case 0:
-             replaceWith(path, [&] { fs::create_directory(path); });
-             break;
-           case 1:
-             fifoAt(path);
-             break;
-           case 2:
-             symlinkAt(path, "/dev/null");
-             break;
-           case 3:
-             setup.asNobody = true;
-             replaceWith(path, [&] { writeFile(path, "an earlier list\r\n"); });
-             fs::permissions(path, fs::perms::owner_read);
-             break;
-           case 4:
-             symlinkAt(path, relativeTarget(list, pickOf(r, kHostFiles)));
-             break;
-           default: {
-             const fs::path host = dir / pickOf(r, kHostFiles);
-             if (fs::is_regular_file(host) && !fs::is_symlink(host)) {
-               replaceWith(path, [&] { fs::create_hard_link(host, path); });
-             }
-             break;
-           }
-         }
+         const std::vector<Stand> ways = {Stand::directory,      Stand::fifo,
+                                          Stand::linkToDevNull,  Stand::readOnlyForNobody,
+                                          Stand::linkToHostFile, Stand::hardLinkToHostFile};
+         standIn(pickOf(r, ways), dir, list, "an earlier list\r\n", r, setup);
        }},
       {"a display screen that is no plain file of its own",
        [](const fs::path& dir, Random& r, Setup& setup) {
-         const std::string screen = "BBS/MSGALL.BBS";
-         const fs::path path = dir / screen;
-         switch (pick(r, 4)) {
-           case 0:
-             replaceWith(path, [&] { fs::create_directory(path); });
-             break;
-           case 1:
-             fifoAt(path);
-             break;
-           case 2:
-             setup.asNobody = true;
-             replaceWith(path, [&] { writeFile(path, "an earlier screen\r\n"); });
-             fs::permissions(path, fs::perms::owner_read);
-             break;
-           default:
-             symlinkAt(path, relativeTarget(screen, pickOf(r, kHostFiles)));
-             break;
-         }
+         const std::vector<Stand> ways = {Stand::directory, Stand::fifo, Stand::readOnlyForNobody,
+                                          Stand::linkToHostFile};
+         standIn(pickOf(r, ways), dir, "BBS/MSGALL.BBS", "an earlier screen\r\n", r, setup);
        }},
       {"a stale backup that is no plain file",
-       [](const fs::path& dir, Random& r, Setup&) {
-         const fs::path backup = dir / (std::to_string(1 + pick(r, 3)) + ".BAK");
-         switch (pick(r, 5)) {
-           case 0:
-             replaceWith(backup, [&] { writeFile(backup, "a stale backup\r\n"); });
-             break;
-           case 1:
-             symlinkAt(backup, "NOWHERE.DAT");
-             break;
-           case 2:
-             fifoAt(backup);
-             break;
-           case 3:
-             socketAt(backup);
-             break;
-           default:
-             replaceWith(backup, [&] { fs::create_directory(backup); });
-             break;
-         }
+       [](const fs::path& dir, Random& r, Setup& setup) {
+         const std::string backup = std::to_string(1 + pick(r, 3)) + ".BAK";
+         const std::vector<Stand> ways = {Stand::plainFile, Stand::linkToNothing, Stand::fifo,
+                                          Stand::socket, Stand::directory};
+         standIn(pickOf(r, ways), dir, backup, "a stale backup\r\n", r, setup);
        }},
       {"a display screen that is a link to a list a run writes later",
        [](const fs::path& dir, Random& r, Setup&) {

@@ -172,6 +172,16 @@ TEST(ConfigurationCheckTest, MistakesAreReportedAndNothingChanges) {
        2,
        {"A run ends with the report: Path/File access error in module KLV      at address "
         "1C4A:0318"}},
+      // Where a link leads reaches the terminal only as shown, as every name does.
+      {"USERS.DAT a link to nothing whose target holds an escape",
+       [](const fs::path& dir) {
+         fs::remove(dir / "BBS/USERS.DAT");
+         fs::create_symlink("NO\x1B[31mWHERE", dir / "BBS/USERS.DAT");
+       },
+       2,
+       {"    USERS.DAT: BBS/USERS.DAT: a run ends with \"Path/File access error\" (a symbolic "
+        "link to a file that does not exist (it leads to NO<1B>[31mWHERE))",
+        "  BBS/USERS.DAT is a symbolic link to \"NO<1B>[31mWHERE\", which does not exist"}},
 #endif
       {"more than 20 network pairs",
        [](const fs::path& dir) {

@@ -8,9 +8,9 @@
 # out below /usr. Every block marked as an example then runs as a bash script (stopping at the
 # first failing command) in an empty folder, with the staged program first on the PATH, no
 # COMSPEC and a UTF-8 locale; the blocks of one document share a home and the folders below
-# /srv, /etc and /var, and a recursive cp onto a folder that is there already fails. Absolute paths in a block are moved into the
-# staging folder (/usr/...) or into the block's folder (/srv/..., /etc/..., /var/...), and moved
-# back in what the block prints.
+# /srv, /etc and /var, and a recursive cp onto a folder that is there already fails. Absolute
+# paths in a block are moved into the staging folder (/usr/...) or into the block's folder
+# (/srv/..., /etc/..., /var/...), and moved back in what the block prints.
 #
 # A block opened with "```text config" is an annotated KELVAN.CFG: its values, the first 30
 # columns of each line, must pass the check on the sample board's files, laid out as it says.
@@ -49,6 +49,20 @@ if ($status != 0) {
 my @notRun = qw(apt apt-get dpkg systemctl journalctl);
 my @optionalTools = qw(systemd-escape python3);
 my ($ran, $failed, $skipped, $linesNotRun) = (0, 0, 0, 0);
+
+# A line that only a package manager or a running systemd can carry out.
+sub isNotRun {
+  my ($line) = @_;
+  my ($first) = $line =~ /^\s*(\S+)/;
+  return defined $first && grep { $_ eq $first } @notRun;
+}
+
+sub readText {
+  my ($path) = @_;
+  open(my $in, '<', $path) or die "cannot read $path: $!\n";
+  local $/;
+  return <$in>;
+}
 
 sub unroff {
   my ($text) = @_;
@@ -186,7 +200,7 @@ sub checkConfiguration {
   my $status = system("cd '$dir/node' && env -u COMSPEC LC_ALL=C.UTF-8 timeout 60 "
     . "'$stage/usr/bin/kelvanir' --check </dev/null >'$dir/check' 2>&1") >> 8;
   return undef if $status == 0;
-  my $report = moveOut(do { local $/; open(my $f, '<', "$dir/check") or die; <$f> }, $dir);
+  my $report = moveOut(readText("$dir/check"), $dir);
   return "its check ended with status $status:\n$report";
 }
 
@@ -208,8 +222,7 @@ for my $document (@documents) {
       next;
     }
     my @lines = split /\n/, $example->{script};
-    my @run = grep { my ($first) = /^\s*(\S+)/; !defined $first || !grep { $_ eq $first } @notRun }
-      @lines;
+    my @run = grep { !isNotRun($_) } @lines;
     my @missing = grep { my $tool = $_; grep { /(^|[\s(])\Q$tool\E\b/ } @run } @optionalTools;
     @missing = grep { system("command -v $_ >/dev/null 2>&1") != 0 } @missing;
     if (@missing) {
@@ -229,8 +242,7 @@ for my $document (@documents) {
       . 'echo "cp: $target is a folder already, so the copy would go into it" >&2; return 1; '
       . 'fi ;; esac; command cp "$@"; }' . "\n";
     for my $line (@lines) {
-      my ($first) = $line =~ /^\s*(\S+)/;
-      if (defined $first && grep { $_ eq $first } @notRun) {
+      if (isNotRun($line)) {
         $script .= "# not run here: $line\n";
         $linesNotRun++;
       } else {
@@ -243,19 +255,16 @@ for my $document (@documents) {
       system("cp", "-R", "$stage/usr/share/doc/kelvanir/examples/board/.", $board) == 0
         or die "$where: cannot copy the sample board to $board\n";
     }
-    open(my $out, '>', "$dir/script.sh") or die;
+    open(my $out, '>', "$work/script.sh") or die;
     print $out $script;
     close($out);
     my $run = "cd '$work' && env -u COMSPEC HOME='$dir/home' LC_ALL=C.UTF-8 "
       . "PATH='$stage/usr/bin:/usr/bin:/bin' timeout 60 bash -e script.sh </dev/null "
       . ">'$dir/stdout' 2>'$dir/stderr'";
-    system("cp '$dir/script.sh' '$work/script.sh'");
     my $result = system($run) >> 8;
     unlink("$work/script.sh");
-    my $stdout = do { local $/; open(my $f, '<', "$dir/stdout") or die; <$f> };
-    my $stderr = do { local $/; open(my $f, '<', "$dir/stderr") or die; <$f> };
-    $stdout = moveOut($stdout, $dir);
-    $stderr = moveOut($stderr, $dir);
+    my $stdout = moveOut(readText("$dir/stdout"), $dir);
+    my $stderr = moveOut(readText("$dir/stderr"), $dir);
     $ran++;
     my $problem;
     # A run redirected into its log, as the documents' batch lines run it, must not have left a

@@ -61,8 +61,8 @@ for my $i (0 .. $#sections) {
 }
 
 # The quick start: exactly the two commands.
-my $quick = join("\n", @readme);
-if ($quick =~ /^## Quick start\n.*?^```sh[^\n]*\n(.*?)^```/ms) {
+my $readmeText = join("\n", @readme);
+if ($readmeText =~ /^## Quick start\n.*?^```sh[^\n]*\n(.*?)^```/ms) {
   my @commands = map { (split /\s+#/, $_)[0] } grep { /\S/ } split /\n/, $1;
   s/\s+$// for @commands;
   problem("the quick start shows @{[scalar @commands]} commands, not ./run-sample.sh and "
@@ -72,7 +72,6 @@ if ($quick =~ /^## Quick start\n.*?^```sh[^\n]*\n(.*?)^```/ms) {
 }
 
 # Every guide is linked from the README.
-my $readmeText = join("\n", @readme);
 for my $guide (glob("$source/doc/*.md")) {
   my ($name) = $guide =~ m{/([^/]+)$};
   problem("README.md does not link doc/$name") unless $readmeText =~ /\]\(doc\/\Q$name\E[#)]/;

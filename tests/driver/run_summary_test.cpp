@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/check_against_run.h"
 #include "support/records.h"
 #include "support/run_program.h"
 #include "support/sample_board.h"
@@ -50,25 +52,31 @@ TEST(RunSummaryTest, TheLocalTimeOfTheMoment) {
 }
 
 TEST(RunSummaryTest, CountsInTheSingularForOne) {
-  RunTotals totals;
-  totals.caller = {12, 20};
-  totals.callerFacts.recordName = "MARY JONES";
-  totals.listCount = 1;
-  totals.entryCount = 1;
-  totals.pageTotal = 1;
-  EXPECT_EQ(normalEndSummary("2027-01-03 01:02:03", totals, OutputCharset::other),
-            "2027-01-03 01:02:03 kelvanir: MARY JONES (record 12, level 20): 1 list, 1 "
-            "conference, 1 page");
-  totals.listCount = 0;
-  totals.entryCount = 0;
-  totals.pageTotal = 0;
-  EXPECT_EQ(normalEndSummary("2027-01-03 01:02:03", totals, OutputCharset::other),
-            "2027-01-03 01:02:03 kelvanir: MARY JONES (record 12, level 20): 0 lists, 0 "
-            "conferences, 0 pages");
+  const struct {
+    std::int64_t count;  // of lists, conferences and pages alike
+    const char* line;
+  } rows[] = {
+      {1,
+       "2027-01-03 01:02:03 kelvanir: MARY JONES (record 12, level 20): 1 list, 1 conference, 1 "
+       "page"},
+      {0,
+       "2027-01-03 01:02:03 kelvanir: MARY JONES (record 12, level 20): 0 lists, 0 "
+       "conferences, 0 pages"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.count);
+    RunTotals totals;
+    totals.caller = {12, 20};
+    totals.callerFacts.recordName = "MARY JONES";
+    totals.listCount = row.count;
+    totals.entryCount = row.count;
+    totals.pageTotal = row.count;
+    EXPECT_EQ(normalEndSummary("2027-01-03 01:02:03", totals, OutputCharset::other), row.line);
+  }
 }
 
-// The whole runs below are the driver's, the same on every platform; under Wine, which now and
-// then loses a process when several start in a row, they run on POSIX only.
+// The whole runs below are the driver's, the same on every platform; they expect the POSIX
+// system's words and line ends, and run on POSIX only.
 #ifndef _WIN32
 constexpr const char* kLineEnd = "\n";
 constexpr const char* kNoPath = "No such file or directory";
@@ -111,8 +119,21 @@ struct Board {
   }
 };
 
+// What a run on the board without its ScreenDir writes on standard output.
+constexpr const char* kReport = "\r\nPath not found in module KLV      at address 1C4A:0510\r\n";
+
+// The check of the board with the arguments of a run, less the options that are only for a
+// run; it changes nothing, so the run that follows meets the same board.
+testing::ProgramRun checkOf(const Board& board, const std::vector<std::string>& runArguments,
+                            const std::map<std::string, std::string>& environment = {}) {
+  std::vector<std::string> arguments = {"--check"};
+  for (const std::string& argument : runArguments) {
+    if (argument != "--summary" && argument != "--exit-status") arguments.push_back(argument);
+  }
+  return testing::runProgramIn(board.path, arguments, environment);
+}
+
 TEST(RunSummaryTest, OneLineForEveryRun) {
-  const std::string report = "\r\nPath not found in module KLV      at address 1C4A:0510\r\n";
   const struct {
     const char* name;
     std::string logon;  // the log's last line, when one is added
@@ -181,6 +202,15 @@ TEST(RunSummaryTest, OneLineForEveryRun) {
        {},
        "kelvanir: J<9A>RGEN (record 5, level 5): 3 lists, 5 conferences, 3 pages",
        ""},
+      {"the same name where standard error takes UTF-8: its code page 437 characters",
+       "J\x9A"
+       "RGEN logged on at 11:00",
+       {},
+       false,
+       true,
+       {{"LC_ALL", "C.UTF-8"}},
+       "kelvanir: J\xC3\x9CRGEN (record 5, level 5): 3 lists, 5 conferences, 3 pages",
+       ""},
       {"a name in no record, with a control byte",
        "A\x1B[2JB logged on at 11:00",
        {},
@@ -223,9 +253,11 @@ TEST(RunSummaryTest, OneLineForEveryRun) {
     }
     std::vector<std::string> arguments = row.arguments;
     arguments.push_back("--summary");
+    const testing::ProgramRun check = checkOf(board, arguments, row.environment);
     const testing::ProgramRun run = testing::runProgramIn(board.path, arguments, row.environment);
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.standardOutput, row.screenless ? report : "");
+    EXPECT_EQ(run.standardOutput, row.screenless ? kReport : "");
+    testing::expectCheckForesees(check, run, testing::Foresight::filesDecide);
     const std::vector<std::string> lines = linesOf(run.standardError);
     ASSERT_EQ(lines.size(), row.cause.empty() ? 1u : 2u) << run.standardError;
     if (!row.cause.empty()) {
@@ -233,25 +265,6 @@ TEST(RunSummaryTest, OneLineForEveryRun) {
     }
     EXPECT_EQ(withoutTime(lines.back()), row.summary);
   }
-}
-
-// Where standard error takes UTF-8, a name's bytes from 128 are shown as their code page 437
-// characters.
-TEST(RunSummaryTest, ANameInUtf8) {
-  Board board;
-  testing::writeFile(board.path / "BBS/USERS.DAT",
-                     testing::readFile(board.path / "BBS/USERS.DAT") + testing::UserRecordBuilder()
-                                                                           .name("J\x9A"
-                                                                                 "RGEN")
-                                                                           .security(5)
-                                                                           .bytes());
-  board.lastLogon(
-      "J\x9A"
-      "RGEN logged on at 11:00");
-  const testing::ProgramRun run =
-      testing::runProgramIn(board.path, {"--summary"}, {{"LC_ALL", "C.UTF-8"}});
-  EXPECT_EQ(withoutTime(run.standardError.substr(0, run.standardError.size() - 1)),
-            "kelvanir: J\xC3\x9CRGEN (record 5, level 5): 3 lists, 5 conferences, 3 pages");
 }
 
 TEST(RunSummaryTest, TheExitStatusOfARun) {
@@ -274,11 +287,11 @@ TEST(RunSummaryTest, TheExitStatusOfARun) {
     SCOPED_TRACE(row.name);
     Board board;
     if (row.screenless) testing::replaceConfigurationLine(board.path, 6, "MISSING\\");
+    const testing::ProgramRun check = checkOf(board, row.arguments);
     const testing::ProgramRun run = testing::runProgramIn(board.path, row.arguments);
     EXPECT_EQ(run.exitStatus, row.exitStatus);
-    EXPECT_EQ(
-        run.standardOutput,
-        row.screenless ? "\r\nPath not found in module KLV      at address 1C4A:0510\r\n" : "");
+    EXPECT_EQ(run.standardOutput, row.screenless ? kReport : "");
+    testing::expectCheckForesees(check, run, testing::Foresight::filesDecide);
   }
 }
 

@@ -80,12 +80,12 @@ std::optional<Account> unprivilegedAccount() {
   return Account{nobody->pw_uid, nobody->pw_gid};
 }
 
-// Runs the program with `arguments` in `directory` under `limits`, with standard input from
-// /dev/null and standard output and error in files.
-// Where a child's standard output goes: a file, which its limit on file size cuts like any
-// other, or a pipe, which no such limit cuts (for the check's report).
+// Where a child's standard output and error go: files, which its limit on file size cuts like
+// any other, or pipes, which no such limit cuts (for the check's report).
 enum class Output { file, pipe };
 
+// Runs the program with `arguments` in `directory` under `limits`, with standard input from
+// /dev/null and standard output and error as `output` says.
 ProgramRun runLimited(const fs::path& directory, const Limits& limits,
                       const std::vector<std::string>& arguments, Output output) {
   // The program is copied beside the directory, so that an unprivileged user can run it
@@ -980,9 +980,22 @@ TEST(FaultMatrixTest, BackupsThatAreNotStaleFiles) {
   const std::string sameAsList1 = "1.BAK is the same file as the list 1.DAT that this run wrote" +
                                   skipped + ", and nothing is removed";
   const std::string isADirectory = "cannot remove the stale backup 1.BAK: Is a directory" + skipped;
-  const auto says = [](const std::string& message) {
-    return "  network 1: a run skips its sort commands and says on standard error: kelvanir: " +
-           message;
+  // A case whose run skips network 1's sort commands with `message`, as its check says.
+  const auto skippedSort = [](std::string name, const Board& on,
+                              std::function<void(const fs::path&)> prepare, const Limits& under,
+                              std::map<std::string, std::string> changes,
+                              const std::string& message) {
+    return FaultCase{
+        std::move(name),
+        on,
+        std::move(prepare),
+        under,
+        "",
+        std::move(changes),
+        message,
+        Foresight::filesDecide,
+        "  network 1: a run skips its sort commands and says on standard error: kelvanir: " +
+            message};
   };
   const auto stale = [](const fs::path& dir) { writeFile(dir / "1.BAK", "STALE\r\n"); };
   const std::map<std::string, std::function<void(const fs::path&)>> sameFile = {
@@ -1041,45 +1054,19 @@ TEST(FaultMatrixTest, BackupsThatAreNotStaleFiles) {
     for (const auto& [name, prepare] : sameFile) {
       // The list is where the links lead.
       const std::string holder = name.starts_with("1.BAK") ? "1.DAT" : "1.BAK";
-      cases.push_back({name,
-                       board,
-                       prepare,
-                       limits,
-                       "",
-                       {{holder, list}, {"MSGALL.BBS", kBoardScreen}},
-                       sameAsList1,
-                       Foresight::filesDecide,
-                       says(sameAsList1)});
+      cases.push_back(skippedSort(name, board, prepare, limits,
+                                  {{holder, list}, {"MSGALL.BBS", kBoardScreen}}, sameAsList1));
     }
-    cases.push_back({"1.DAT a hard link of 1.BAK",
-                     board,
-                     hardLink,
-                     limits,
-                     "",
-                     {{"1.DAT", list}, {"1.BAK", list}, {"MSGALL.BBS", kBoardScreen}},
-                     sameAsList1,
-                     Foresight::filesDecide,
-                     says(sameAsList1)});
+    cases.push_back(skippedSort("1.DAT a hard link of 1.BAK", board, hardLink, limits,
+                                {{"1.DAT", list}, {"1.BAK", list}, {"MSGALL.BBS", kBoardScreen}},
+                                sameAsList1));
     const std::string sameAsList2 = "1.BAK is the same file as the list 2.DAT that this run wrote" +
                                     skipped + ", and nothing is removed";
-    cases.push_back({"2.DAT a link to 1.BAK",
-                     two,
-                     list2IsBackup1,
-                     limits,
-                     "",
-                     {{"1.DAT", list}, {"2.DAT", ""}, {"1.BAK", ""}, {"MSGALL.BBS", kAnyContent}},
-                     sameAsList2,
-                     Foresight::filesDecide,
-                     says(sameAsList2)});
-    cases.push_back({"1.BAK a directory",
-                     board,
-                     directory,
-                     limits,
-                     "",
-                     {{"1.DAT", list}, {"MSGALL.BBS", kBoardScreen}},
-                     isADirectory,
-                     Foresight::filesDecide,
-                     says(isADirectory)});
+    cases.push_back(skippedSort(
+        "2.DAT a link to 1.BAK", two, list2IsBackup1, limits,
+        {{"1.DAT", list}, {"2.DAT", ""}, {"1.BAK", ""}, {"MSGALL.BBS", kAnyContent}}, sameAsList2));
+    cases.push_back(skippedSort("1.BAK a directory", board, directory, limits,
+                                {{"1.DAT", list}, {"MSGALL.BBS", kBoardScreen}}, isADirectory));
     const std::map<std::string, std::string> removedAndSorted = {
         {"1.DAT", list}, {"1.BAK", kRemoved}, {"MSGALL.BBS", kBoardScreen}};
     cases.push_back(
@@ -1090,15 +1077,9 @@ TEST(FaultMatrixTest, BackupsThatAreNotStaleFiles) {
     cases.push_back({"1.BAK a socket", board, socketAt, limits, "", removedAndSorted, ""});
     const std::string notPermitted =
         "cannot remove the stale backup 1.BAK: Operation not permitted" + skipped;
-    cases.push_back({"1.BAK root's in a sticky directory",
-                     board,
-                     rootsInSticky,
-                     asNobodyToo,
-                     "",
-                     {{"1.DAT", list}, {"MSGALL.BBS", kBoardScreen}},
-                     notPermitted,
-                     Foresight::filesDecide,
-                     says(notPermitted)});
+    cases.push_back(skippedSort("1.BAK root's in a sticky directory", board, rootsInSticky,
+                                asNobodyToo, {{"1.DAT", list}, {"MSGALL.BBS", kBoardScreen}},
+                                notPermitted));
     runFaultCases(cases);
   }
 }

@@ -64,6 +64,21 @@ std::map<std::string, std::string> boardFiles() {
   };
 }
 
+void writeBoard(const fs::path& dir) {
+  for (const auto& [name, bytes] : boardFiles()) writeFile(dir / name, bytes);
+}
+
+// A run's standard error without the lines in which the program's own SORT says that memory
+// ran out while it sorted.
+std::string withoutSortMessages(std::string messages) {
+  const std::string sortMessage = "SORT: Out of memory\n";
+  for (auto at = messages.find(sortMessage); at != std::string::npos;
+       at = messages.find(sortMessage)) {
+    messages.erase(at, sortMessage.size());
+  }
+  return messages;
+}
+
 // The lists as written (conference order) and as sorted.
 const std::string kEchoWritten = decodeNotation("Trading{26}0001{7}\nChatter{26}0003<ALIAS>");
 const std::string kEchoSorted = decodeNotation("Chatter{26}0003<ALIAS>\nTrading{26}0001{7}");
@@ -132,8 +147,7 @@ ProgramRun runUnderLimit(const fs::path& dir, rlim_t kib, const char* argument =
 const ProgramRun& checkOfTheBoard() {
   static const ProgramRun check = [] {
     TempDir dir;
-    const auto board = boardFiles();
-    for (const auto& [name, bytes] : board) writeFile(dir.path() / name, bytes);
+    writeBoard(dir.path());
     const Snapshot before = snapshot(dir.path());
     ProgramRun run = runProgramIn(dir.path(), {"--check"});
     EXPECT_EQ(snapshot(dir.path()), before) << "the check changed the board";
@@ -170,13 +184,7 @@ Outcome checkRun(const std::string& label, const std::function<ProgramRun(const 
   }
   // The program's own SORT says so when memory runs out while it sorts; the report's cause
   // follows the report; nothing else speaks.
-  const std::string sortMessage = "SORT: Out of memory\n";
-  std::string messages = run.standardError;
-  for (auto at = messages.find(sortMessage); at != std::string::npos;
-       at = messages.find(sortMessage)) {
-    messages.erase(at, sortMessage.size());
-  }
-  EXPECT_EQ(messages, completed ? "" : "kelvanir: memory ran out\n");
+  EXPECT_EQ(withoutSortMessages(run.standardError), completed ? "" : "kelvanir: memory ran out\n");
   for (const auto& [name, bytes] : board) {
     if (name != "MSGALL.BBS") {
       EXPECT_EQ(readFile(dir.path() / name), bytes) << name;
@@ -215,7 +223,7 @@ TEST(MemorySweepTest, EveryAllocationOfARunMayFail) {
   long total = 0;
   {
     TempDir dir;
-    for (const auto& [name, bytes] : boardFiles()) writeFile(dir.path() / name, bytes);
+    writeBoard(dir.path());
     const SweepRun clean = runFailing(dir.path(), "KELVANIR_FAIL_ALLOCATION", 0);
     ASSERT_EQ(clean.run.standardOutput, "");
     ASSERT_GT(clean.allocations, 0);
@@ -241,7 +249,7 @@ TEST(MemorySweepTest, TheSummaryAndTheStatusOfARunWithoutMemory) {
   long total = 0;
   {
     TempDir dir;
-    for (const auto& [name, bytes] : boardFiles()) writeFile(dir.path() / name, bytes);
+    writeBoard(dir.path());
     total = runFailing(dir.path(), "KELVANIR_FAIL_ALLOCATION", 0).allocations;
     ASSERT_GT(total, 0);
   }
@@ -250,15 +258,12 @@ TEST(MemorySweepTest, TheSummaryAndTheStatusOfARunWithoutMemory) {
   for (long n = 1; n <= total; ++n) {
     SCOPED_TRACE(n);
     TempDir dir;
-    for (const auto& [name, bytes] : boardFiles()) writeFile(dir.path() / name, bytes);
+    writeBoard(dir.path());
     const ProgramRun run =
         runFailing(dir.path(), "KELVANIR_FAIL_ALLOCATIONS_FROM", n, {"--exit-status", "--summary"})
             .run;
-    std::string messages = run.standardError;
-    for (auto at = messages.find("SORT: Out of memory\n"); at != std::string::npos;
-         at = messages.find("SORT: Out of memory\n")) {
-      messages.erase(at, std::string("SORT: Out of memory\n").size());
-    }
+    expectCheckForesees(checkOfTheBoard(), run, Foresight::onlyTheRunKnows);
+    const std::string messages = withoutSortMessages(run.standardError);
     if (run.standardOutput.empty()) {
       EXPECT_EQ(run.exitStatus, 0);
       EXPECT_TRUE(messages.size() > 20 && messages.find(" kelvanir: ") == 19) << messages;

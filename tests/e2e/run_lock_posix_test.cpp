@@ -58,6 +58,14 @@ bool runWaitsForLockOf(const fs::path& dir) {
   return false;
 }
 
+// A copy of the sample board in the folder "board" of `dir`, beside the test's own files.
+fs::path sampleBoardIn(const TempDir& dir) {
+  const fs::path board = dir.path() / "board";
+  fs::create_directories(board);
+  copySampleBoard(board);
+  return board;
+}
+
 // The lists and the screen of one good run on the sample board, as written by hand for the
 // packages' check, and no backup left.
 void expectOneRunsOutputs(const fs::path& dir) {
@@ -98,9 +106,7 @@ TEST(RunLockTest, RunsStartedTogetherEndWithOneRunsListsAndScreen) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     TempDir dir;
-    const fs::path board = dir.path() / "board";
-    fs::create_directories(board);
-    copySampleBoard(board);
+    const fs::path board = sampleBoardIn(dir);
     std::map<std::string, std::string> environment;
     if (row.outside) environment["COMSPEC"] = writeOverlappingInterpreter(dir.path()).string();
     std::vector<StartedProgram> runs;
@@ -157,9 +163,7 @@ void expectFilesFreeToOthers(const fs::path& board) {
 
 TEST(RunLockTest, ARunAtWorkHoldsOffOnlyAnotherRun) {
   TempDir dir;
-  const fs::path board = dir.path() / "board";
-  fs::create_directories(board);
-  copySampleBoard(board);
+  const fs::path board = sampleBoardIn(dir);
   const std::map<std::string, std::string> environment = {
       {"COMSPEC", writeHoldingInterpreter(dir.path()).string()}};
   const std::string stem = (dir.path() / "check").string();
@@ -200,9 +204,7 @@ TEST(RunLockTest, ARunAtWorkHoldsOffOnlyAnotherRun) {
 // in the directory goes straight through.
 TEST(RunLockTest, AProcessLeftBehindByTheInterpreterHoldsNoLock) {
   TempDir dir;
-  const fs::path board = dir.path() / "board";
-  fs::create_directories(board);
-  copySampleBoard(board);
+  const fs::path board = sampleBoardIn(dir);
   const fs::path left = dir.path() / "left.pid";
   const fs::path interpreter = writeInterpreterWithSort(
       dir.path(),
@@ -236,9 +238,7 @@ TEST(RunLockTest, ALockThatCannotBeHadIsOneLineAndTheRunGoesOn) {
   const fs::path setpriv = "/usr/bin/setpriv";
   if (!fs::exists(setpriv)) GTEST_SKIP() << "no setpriv";
   TempDir dir;
-  const fs::path board = dir.path() / "board";
-  fs::create_directories(board);
-  copySampleBoard(board);
+  const fs::path board = sampleBoardIn(dir);
   fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
   for (const auto& entry : fs::recursive_directory_iterator(board)) {

@@ -13,6 +13,7 @@
 
 #include "base/code_page.h"
 #include "base/shown_text.h"
+#include "support/check_against_run.h"
 #include "support/run_program.h"
 #include "support/sample_board.h"
 #include "support/snapshot.h"
@@ -68,7 +69,8 @@ const std::map<std::string, std::map<std::string, std::string>> kLocales = {
 };
 
 // A directory setting (DataDir), the caller log's directory (LogDir) and the interpreter's file
-// name (COMSPEC), each holding the bytes: the run ends with a report whose line names the path.
+// name (COMSPEC), each holding the bytes: the run ends with a report whose line names the path,
+// as the check foresees it.
 TEST(ShownBytesTest, TheCauseLineShowsEveryByteSafely) {
   const struct {
     const char* name;
@@ -94,7 +96,10 @@ TEST(ShownBytesTest, TheCauseLineShowsEveryByteSafely) {
           env["COMSPEC"] = value;
         }
         const Snapshot before = snapshot(dir.path());
+        const ProgramRun check = runProgramIn(dir.path(), {"--check"}, env);
+        EXPECT_EQ(snapshot(dir.path()), before) << "the check changed the board";
         const ProgramRun run = runProgramIn(dir.path(), {}, env);
+        expectCheckForesees(check, run, Foresight::filesDecide);
         EXPECT_EQ(run.exitStatus, 0);
         const std::string shown = locale == "C" ? row.inC : row.inUtf8;
         EXPECT_NE(run.standardError.find(place.before + shown + place.after), std::string::npos)

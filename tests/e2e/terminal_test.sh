@@ -176,13 +176,14 @@ expect_mode_on() {
 
 zeros() { head -c "$1" /dev/zero; }
 
-# A small board: one network, one user of level 20 who logged on last, and one conference that
-# needs the level test and the supplement test and allows aliases, so that the run marks steps
-# 1, 2 and 3.
+# make_board DIR [SCREENDIR [SORTFLAG]]: a small board: one network, one user of level 20 who
+# logged on last, and one conference that needs the level test and the supplement test and
+# allows aliases, so that the run marks steps 1, 2 and 3. ScreenDir is empty unless given,
+# SortFlag 0.
 make_board() {
-  local dir=$1
+  local dir=$1 screenDir=${2-} sortFlag=${3-0}
   mkdir -p "$dir"
-  printf '%s\r\n' "Test board" "" "" "" "" "" "" "" "0" "" "" "" "" "" "" \
+  printf '%s\r\n' "Test board" "" "" "" "" "$screenDir" "" "" "$sortFlag" "" "" "" "" "" "" \
     "EchoNet" "Echo Net" >"$dir/KELVAN.CFG"
   # USERS.DAT: Name (31 bytes), Security at offset 133.
   { printf 'SYSOP'; zeros 26; zeros 102; printf '\024\000'; zeros 121; } >"$dir/USERS.DAT"
@@ -237,9 +238,7 @@ fi
 # 1b. Sorting through an outside interpreter: its output starts at row 7, column 1, in the
 # panel's colours, where the cursor stood after the last redraw, and step 4's redraw rewrites
 # rows 3 to 6 only. The run ends with the cursor on row 7 again, below the panel.
-make_board "$work/sorted"
-printf '%s\r\n' "Test board" "" "" "" "" "" "" "" "1" "" "" "" "" "" "" \
-  "EchoNet" "Echo Net" >"$work/sorted/KELVAN.CFG"
+make_board "$work/sorted" "" 1
 printf '#!/bin/sh\nprintf "sort: %%s\\n" "$2"\n' >"$work/sorter"
 chmod +x "$work/sorter"
 start_pane sorted "$work/sorted" sh -c 'COMSPEC="$1" "$0" /L; '"$probe" "$program" "$work/sorter"
@@ -295,9 +294,7 @@ fatal_on_terminal fatal "$work/empty" 7 "1:$banner" "3:$report" "4:$cause" "6:$p
 
 # 3. A fatal error after the panel is drawn (ScreenDir names a missing directory): the report
 # below the panel in the default colours, not in the yellow of the step texts.
-make_board "$work/screenless"
-printf '%s\r\n' "Test board" "" "" "" "" "MISSING\\" "" "" "0" "" "" "" "" "" "" \
-  "EchoNet" "Echo Net" >"$work/screenless/KELVAN.CFG"
+make_board "$work/screenless" 'MISSING\'
 panel 4
 fatal_on_terminal screenless "$work/screenless" 12 \
   "${panel_rows[@]}" \
@@ -446,9 +443,7 @@ fi
 # 4c. A signal while an outside interpreter sorts ends the interpreter too (it runs in a process
 # group of its own, so the signal itself does not reach it), and gives the terminal back: the
 # default attributes, and the cursor where the interpreter's output would follow, row 7.
-make_board "$work/sorting"
-printf '%s\r\n' "Test board" "" "" "" "" "" "" "" "1" "" "" "" "" "" "" \
-  "EchoNet" "Echo Net" >"$work/sorting/KELVAN.CFG"
+make_board "$work/sorting" "" 1
 printf '#!/bin/sh\necho $$ >../sorting.interpreter\nexec sleep 60\n' >"$work/sleeper"
 chmod +x "$work/sleeper"
 start_pane sorting "$work/sorting" sh -c 'COMSPEC="$2" perl -e "$1" "$0" /L
@@ -540,9 +535,7 @@ wait "$holder"
 
 # 9. A run waiting at the key prompt holds no lock: another run in its directory is never kept
 # waiting by a sysop who has not come back to the terminal.
-make_board "$work/prompting"
-printf '%s\r\n' "Test board" "" "" "" "" "MISSING\\" "" "" "0" "" "" "" "" "" "" \
-  "EchoNet" "Echo Net" >"$work/prompting/KELVAN.CFG"
+make_board "$work/prompting" 'MISSING\'
 start_pane prompting "$work/prompting" sh -c '"$0"; '"$probe" "$program"
 if wait_until "prompting: the key prompt" screen_shows prompting "$prompt"; then
   pid=$(program_in prompting)
@@ -561,9 +554,7 @@ fi
 
 # 10. A run asked for its exit status and its summary, on a terminal: the summary line comes
 # below the report's cause and above the key prompt, and the status after the key is 2.
-make_board "$work/summed"
-printf '%s\r\n' "Test board" "" "" "" "" "MISSING\\" "" "" "0" "" "" "" "" "" "" \
-  "EchoNet" "Echo Net" >"$work/summed/KELVAN.CFG"
+make_board "$work/summed" 'MISSING\'
 start_pane summed "$work/summed" sh -c \
   '"$0" --exit-status --summary; echo $? >../summed.status; '"$probe" "$program"
 if wait_until "summed: the key prompt" screen_shows summed "$prompt"; then

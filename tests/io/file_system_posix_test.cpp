@@ -250,6 +250,14 @@ TEST(PosixFileSystemTest, FullDiskIsDiskFull) {
   EXPECT_EQ(written.reason, "No space left on device");
 }
 
+// An open of `path` as `way`, and the failure it ends the run with.
+struct OpenFailureRow {
+  const char* path;
+  OpenWay way;
+  ErrorKind kind;
+  const char* cause;
+};
+
 // Each failure of an open names its cause in the system's words, or in the file system's own
 // for what it refuses.
 TEST(PosixFileSystemTest, OpenFailuresGiveTheirCause) {
@@ -262,12 +270,7 @@ TEST(PosixFileSystemTest, OpenFailuresGiveTheirCause) {
   ASSERT_EQ(::symlink("CALLERS.LOG", "2.DAT"), 0);
   auto fs = makeSystemFileSystem();
   fs->protectInput("CALLERS.LOG");
-  const struct {
-    const char* path;
-    OpenWay way;
-    ErrorKind kind;
-    const char* cause;
-  } rows[] = {
+  const OpenFailureRow rows[] = {
       {"NONE.TXT", OpenWay::textInput, ErrorKind::fileNotFound,
        "cannot open NONE.TXT for reading: No such file or directory"},
       {"NODIR\\A.DAT", OpenWay::recordFile, ErrorKind::pathNotFound,
@@ -301,12 +304,7 @@ TEST(PosixFileSystemTest, TooManyOpenFilesByWayOfOpening) {
   writeFile("CALLERS.LOG", "x");
   writeFile("MCONF.DAT", "x");
   auto fs = makeSystemFileSystem();
-  const struct {
-    const char* path;
-    OpenWay way;
-    ErrorKind kind;
-    const char* cause;
-  } rows[] = {
+  const OpenFailureRow rows[] = {
       {"CALLERS.LOG", OpenWay::textInput, ErrorKind::fileNotFound,
        "cannot open CALLERS.LOG for reading: Too many open files"},
       {"1.DAT", OpenWay::textOutput, ErrorKind::tooManyFiles,

@@ -27,12 +27,20 @@ constexpr FileIdentity kFirstList{1, 20};
 constexpr FileIdentity kSecondList{1, 30};
 constexpr FileIdentity kNewFile{1, 40};
 
-TEST(ProtectedFilesTest, InputsAndEarlierOutputsAreRefused) {
+// Three files on the disk, USERS.DAT an input and CALLERS.LOG an input not there now.
+class ProtectedFilesTest : public ::testing::Test {
+ protected:
+  ProtectedFilesTest() {
+    names.files = {{"USERS.DAT", kUsers}, {"1.DAT", kFirstList}, {"2.DAT", kSecondList}};
+    protectedFiles.addInput("USERS.DAT");
+    protectedFiles.addInput("CALLERS.LOG");
+  }
+
   Names names;
-  names.files = {{"USERS.DAT", kUsers}, {"1.DAT", kFirstList}, {"2.DAT", kSecondList}};
   ProtectedFiles protectedFiles;
-  protectedFiles.addInput("USERS.DAT");
-  protectedFiles.addInput("CALLERS.LOG");  // not there now
+};
+
+TEST_F(ProtectedFilesTest, InputsAndEarlierOutputsAreRefused) {
   EXPECT_FALSE(protectedFiles.refuses("1.DAT", kFirstList, names.identify(), false, false));
   EXPECT_FALSE(protectedFiles.refuses("2.DAT", kSecondList, names.identify(), false, false));
   EXPECT_TRUE(protectedFiles.refuses("3.DAT", kUsers, names.identify(), false, false));
@@ -49,12 +57,7 @@ TEST(ProtectedFilesTest, InputsAndEarlierOutputsAreRefused) {
 
 // A file the open made is compared with the inputs only; an input that names it now (a link
 // to its name, not opened by the run) still refuses it.
-TEST(ProtectedFilesTest, AFileJustCreatedIsComparedWithTheInputs) {
-  Names names;
-  names.files = {{"USERS.DAT", kUsers}, {"1.DAT", kFirstList}, {"2.DAT", kSecondList}};
-  ProtectedFiles protectedFiles;
-  protectedFiles.addInput("USERS.DAT");
-  protectedFiles.addInput("CALLERS.LOG");
+TEST_F(ProtectedFilesTest, AFileJustCreatedIsComparedWithTheInputs) {
   EXPECT_FALSE(protectedFiles.refuses("1.DAT", kFirstList, names.identify(), true, false));
   EXPECT_FALSE(protectedFiles.refuses("2.DAT", kSecondList, names.identify(), false, false));
   names.looked.clear();
@@ -67,12 +70,7 @@ TEST(ProtectedFilesTest, AFileJustCreatedIsComparedWithTheInputs) {
 // Where nothing but opening outputs happened since the last check, what each path named then
 // is taken again; the output just opened is what its own path names. After anything else,
 // every path is looked up again.
-TEST(ProtectedFilesTest, PathsAreLookedUpAgainOnlyWhereNamesMayHaveChanged) {
-  Names names;
-  names.files = {{"USERS.DAT", kUsers}, {"1.DAT", kFirstList}, {"2.DAT", kSecondList}};
-  ProtectedFiles protectedFiles;
-  protectedFiles.addInput("USERS.DAT");
-  protectedFiles.addInput("CALLERS.LOG");
+TEST_F(ProtectedFilesTest, PathsAreLookedUpAgainOnlyWhereNamesMayHaveChanged) {
   EXPECT_FALSE(protectedFiles.refuses("1.DAT", kFirstList, names.identify(), false, false));
   EXPECT_FALSE(protectedFiles.refuses("2.DAT", kSecondList, names.identify(), false, true));
   EXPECT_TRUE(protectedFiles.refuses("3.DAT", kSecondList, names.identify(), false, true));

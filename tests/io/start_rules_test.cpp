@@ -45,6 +45,19 @@ const std::string kLoadable =
     "\x7f"
     "ELF\x02\x01";
 
+// "I", a script of "/1", a script of "/2" and so on, `depth` scripts in all; the last names a
+// loadable program.
+std::map<std::string, ProgramFacts> scriptsOfScripts(int depth) {
+  std::map<std::string, ProgramFacts> programs;
+  std::string name = "I";
+  for (int next = 1; next <= depth; ++next) {
+    programs[name] = program("#!/" + std::to_string(next) + "\n");
+    name = "/" + std::to_string(next);
+  }
+  programs[name] = program(kLoadable);
+  return programs;
+}
+
 TEST(StartRulesTest, AProgramStartsByWhatItIsAndWhatItsFirstLineNames) {
   const struct {
     const char* name;
@@ -102,27 +115,9 @@ TEST(StartRulesTest, AProgramStartsByWhatItIsAndWhatItsFirstLineNames) {
        ErrorKind::illegalFunctionCall,
        kNotRegular,
        "the program its first line names, /b"},
-      {"scripts as deep as the system follows",
-       {{"I", program("#!/1\n")},
-        {"/1", program("#!/2\n")},
-        {"/2", program("#!/3\n")},
-        {"/3", program("#!/4\n")},
-        {"/4", program("#!/5\n")},
-        {"/5", program(kLoadable)}},
-       ErrorKind::none,
-       {},
-       ""},
-      {"scripts deeper than the system follows",
-       {{"I", program("#!/1\n")},
-        {"/1", program("#!/2\n")},
-        {"/2", program("#!/3\n")},
-        {"/3", program("#!/4\n")},
-        {"/4", program("#!/5\n")},
-        {"/5", program("#!/6\n")},
-        {"/6", program(kLoadable)}},
-       ErrorKind::illegalFunctionCall,
-       kTooDeep,
-       "the program its first line names, /5"},
+      {"scripts as deep as the system follows", scriptsOfScripts(5), ErrorKind::none, {}, ""},
+      {"scripts deeper than the system follows", scriptsOfScripts(6),
+       ErrorKind::illegalFunctionCall, kTooDeep, "the program its first line names, /5"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

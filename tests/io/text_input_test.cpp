@@ -189,16 +189,29 @@ struct FoundLine {
   bool operator==(const FoundLine&) const = default;
 };
 
-std::optional<FoundLine> findLastLine(std::string_view bytes, std::size_t blockSize) {
+std::optional<FoundLine> asFoundLine(const std::optional<TextInput::FoundLine>& found) {
+  if (!found) return std::nullopt;
+  return FoundLine{found->number, found->line, found->at};
+}
+
+// What a search of `bytes` for "logged on", read `blockSize` bytes at a time, gives: the last
+// line that holds it, and the first line that holds a LF.
+struct Searched {
+  std::optional<FoundLine> last;
+  std::optional<FoundLine> firstWithLf;
+};
+
+Searched searchLoggedOn(std::string_view bytes, std::size_t blockSize) {
   TempDir dir;
   writeFile("IN.TXT", bytes);
   auto fs = makeSystemFileSystem();
   auto opened = fs->open("IN.TXT", OpenWay::textInput);
   TextInput input(std::move(opened.value), "IN.TXT", Location::readCallerLog, blockSize);
-  const auto found = input.findLastLineWith("logged on");
+  Searched searched;
+  searched.last = asFoundLine(input.findLastLineWith("logged on"));
   EXPECT_TRUE(input.atEndOfText());
-  if (!found) return std::nullopt;
-  return FoundLine{found->number, found->line, found->at};
+  searched.firstWithLf = asFoundLine(input.firstLineWithLf());
+  return searched;
 }
 
 // A line that lies plainly in the read block is searched in place, any other by the rules;
@@ -259,7 +272,7 @@ TEST(TextInputTest, FindLastLineWithAText) {
     for (const std::size_t block :
          {1, 2, 3, 7, 16, 17, 23, 24, 25, 26, 31, 32, 33, 47, 64, 65536}) {
       SCOPED_TRACE(std::string(file.name) + ", block " + std::to_string(block));
-      EXPECT_EQ(findLastLine(file.bytes, block),
+      EXPECT_EQ(searchLoggedOn(file.bytes, block).last,
                 file.expected.empty() ? std::nullopt : std::optional(file.expected.back()));
     }
   }
@@ -276,7 +289,7 @@ TEST(TextInputTest, FindLastLineWithAText) {
     bytes += "   Logged off\r\n" + std::string(100, 'x') + "\r\n";
     for (const std::size_t block : {16, 17, 33, 65536}) {
       SCOPED_TRACE("cut after line " + std::to_string(cut) + ", block " + std::to_string(block));
-      EXPECT_EQ(findLastLine(bytes, block), expectedLast);
+      EXPECT_EQ(searchLoggedOn(bytes, block).last, expectedLast);
     }
   }
 }
@@ -304,16 +317,7 @@ TEST(TextInputTest, FindLastLineWithATextGivesTheFirstLineHoldingALf) {
   for (const auto& row : rows) {
     for (const std::size_t block : {1, 7, 16, 17, 33, 64, 65536}) {
       SCOPED_TRACE(std::string(row.name) + ", block " + std::to_string(block));
-      TempDir dir;
-      writeFile("IN.TXT", row.bytes);
-      auto fs = makeSystemFileSystem();
-      auto opened = fs->open("IN.TXT", OpenWay::textInput);
-      TextInput input(std::move(opened.value), "IN.TXT", Location::readCallerLog, block);
-      (void)input.findLastLineWith("logged on");
-      const auto& found = input.firstLineWithLf();
-      EXPECT_EQ(
-          found ? std::optional(FoundLine{found->number, found->line, found->at}) : std::nullopt,
-          row.expected);
+      EXPECT_EQ(searchLoggedOn(row.bytes, block).firstWithLf, row.expected);
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "support/board_file.h"
+#include "support/check_against_run.h"
 #include "support/configuration_builder.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -43,6 +44,10 @@ class SortRun {
 
   testing::ProgramRun run(const std::map<std::string, std::string>& environment) {
     return testing::runProgramIn(runDir_, {}, environment);
+  }
+  // The check of the board as it stands, which it leaves as it is.
+  testing::ProgramRun check(const std::map<std::string, std::string>& environment) {
+    return testing::runProgramIn(runDir_, {"--check"}, environment);
   }
   std::string file(const char* name) const { return readFile(runDir_ / name); }
   bool has(const char* name) const { return fileExists(runDir_ / name); }
@@ -107,7 +112,9 @@ TEST(WindowsSortingTest, ABackupThatCannotBeRemovedSkipsItsNetworkWithALine) {
   SortRun board;
   std::filesystem::create_directory(board.runDir() / "1.BAK");
   writeFile(board.runDir() / "1.BAK" / "KEEP.TXT", "kept\r\n");
+  const auto check = board.check({});
   const auto run = board.run({});
+  testing::expectCheckForesees(check, run, testing::Foresight::filesDecide);
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.standardOutput, "");
   EXPECT_EQ(run.standardError,
@@ -121,7 +128,9 @@ TEST(WindowsSortingTest, ABackupThatCannotBeRemovedSkipsItsNetworkWithALine) {
 TEST(WindowsSortingTest, AnInterpreterThatCannotStartEndsTheRunWithItsReport) {
   SortRun board;
   const auto missing = board.runDir() / "NO SUCH" / "COMMAND.COM";
+  const auto check = board.check({{"COMSPEC", missing.string()}});
   const auto run = board.run({{"COMSPEC", missing.string()}});
+  testing::expectCheckForesees(check, run, testing::Foresight::filesDecide);
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.standardOutput,
             "\r\nIllegal function call in module KLV      at address 1C4A:0418\r\n");

@@ -1,6 +1,8 @@
 // Temporary directories and whole-file helpers for tests.
 #include "support/temp_dir.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -48,7 +50,8 @@ void removeTree(const fs::path& path) {
 // On Windows a file that a process which has just ended held open stays listed, its deletion
 // pending, until the system has closed that process's handles, and its directory cannot go
 // before it; so the removal is made again until the directory is gone, for ten seconds at
-// most. (std::filesystem::remove_all can loop for ever on such an entry under Wine.)
+// most, after which the test fails naming what is left. (std::filesystem::remove_all can loop
+// for ever on such an entry under Wine.)
 TempDir::~TempDir() {
   std::error_code ignored;
   fs::current_path(previous_, ignored);
@@ -57,9 +60,16 @@ TempDir::~TempDir() {
   for (;;) {
     removeTree(path_);
     if (!fs::exists(fs::symlink_status(path_, ignored))) return;
-    if (std::chrono::steady_clock::now() >= deadline) return;
+    if (std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  std::string left;
+  for (fs::directory_iterator entry(path_, ignored), end; !ignored && entry != end;
+       entry.increment(ignored)) {
+    left += " " + entry->path().string();
+  }
+  ADD_FAILURE() << "the temporary directory " << path_.string()
+                << " could not be removed in 10 s; left:" << left;
 }
 
 void writeFile(const std::filesystem::path& path, std::string_view bytes) {
